@@ -1,0 +1,240 @@
+// The text-file toolkit every loader and save record is built from.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/filehelper.h"
+#include "test_support.h"
+
+using tevtest::MemFile;
+
+namespace {
+
+struct TokenCase {
+    const char* name;
+    std::string input;
+    char begin, end;
+    std::string token;
+    std::string rest; // what the next reads see
+};
+
+std::string Rest(FILE* f)
+{
+    std::string r;
+    for (int c; (c = std::getc(f)) != EOF;)
+        r += static_cast<char>(c);
+    return r;
+}
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadTokenTable : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(ReadTokenTable, TokenAndPosition)
+{
+    const TokenCase& c = GetParam();
+    FileHelper h;
+    FILE* f = MemFile(c.input);
+    EXPECT_EQ(h.ReadToken(f, c.begin, c.end), c.token);
+    EXPECT_EQ(Rest(f), c.rest);
+    std::fclose(f);
+}
+
+const std::string kLong(5000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    FileHelper, ReadTokenTable,
+    ::testing::Values(
+        TokenCase{"MarkThenComment", "1!comment\r\n", '0', '!', "1", "comment\r\n"},
+        TokenCase{"BlanksTrimmedCommentUnread", "   x = 5 ; // c\r\n", '0', ';', "x = 5", " // c\r\n"},
+        TokenCase{"BeginMarkSkipsName", "Cmd(abc,1)\r\n", '(', ',', "abc", "1)\r\n"},
+        TokenCase{"CrLeftUnread", "abc\r\nnext", '0', ';', "abc", "\r\nnext"},
+        TokenCase{"CommentLineIsEmpty", "// c\r\n", '0', ';', "", "\r\n"},
+        TokenCase{"CommentCutsToken", "a // c\r\n", '0', ';', "a", "\r\n"},
+        TokenCase{"OneLineEndSkipped", "\r\nabc;", '0', ';', "abc", ""},
+        TokenCase{"EmptyLineGivesEmptyToken", "\r\n\r\nabc;", '0', ';', "", "\r\nabc;"},
+        TokenCase{"BlankLinesAndIndentSkipped", "\r\n   \r\n   abc;", '0', ';', "abc", ""},
+        TokenCase{"TabsAreNotSkipped", "\tabc;", '0', ';', "\tabc", ""},
+        TokenCase{"BeginMarkAcrossLines", "x\r\ny\r\n\"hi\"", '"', '"', "hi", ""},
+        TokenCase{"EofWithBeginMark", "abc", '"', '"', "", ""},
+        TokenCase{"EofWithoutEndMark", "abc", '0', ';', "abc", ""},
+        TokenCase{"EmptyFile", "", '0', ';', "", ""},
+        TokenCase{"ByteFFIsNotEof", "a\xFF" "b;c", '0', ';', "a\xFF" "b", "c"},
+        // 0x5C is a GBK trail byte here, not a separator or a mark.
+        TokenCase{"GbkTrailBackslash", "\"\xD5\x5C\xB7\xA8\"", '"', '"', "\xD5\x5C\xB7\xA8", ""},
+        TokenCase{"VeryLongToken", kLong + ";", '0', ';', kLong, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileHelper, GoLineStart)
+{
+    FileHelper h;
+    FILE* f = MemFile("first\r\nsecond\r\n");
+    std::fseek(f, 10, SEEK_SET); // inside "second"
+    h.GoLineStart(f);
+    EXPECT_EQ(std::ftell(f), 7);
+    h.GoLineStart(f); // already at a line start
+    EXPECT_EQ(std::ftell(f), 7);
+    std::fseek(f, 3, SEEK_SET);
+    h.GoLineStart(f);
+    EXPECT_EQ(std::ftell(f), 0);
+    std::fclose(f);
+}
+
+TEST(FileHelper, SkipLineAndReadLine)
+{
+    FileHelper h;
+    FILE* f = MemFile("ab\r\ncd\r\n" + kLong + "\r\n");
+    h.SkipLine(f);
+    EXPECT_EQ(h.ReadLine(f), "cd\r\n");
+    EXPECT_EQ(h.ReadLine(f), kLong + "\r\n"); // never cut or split
+    h.SkipLine(f);                            // at the end: nothing happens
+    EXPECT_EQ(h.ReadLine(f), "");
+    std::fclose(f);
+}
+
+TEST(FileHelper, SmallTextHelpers)
+{
+    FileHelper h;
+    EXPECT_EQ(h.DigitsToInt(""), -1);
+    EXPECT_EQ(h.DigitsToInt("abc"), -1);
+    EXPECT_EQ(h.DigitsToInt("a0"), 0);
+    EXPECT_EQ(h.DigitsToInt("ab1c2"), 12);
+    EXPECT_EQ(h.DigitsToInt("99999999999999"), INT32_MAX);
+    std::string t = "   ";
+    h.Trim(t);
+    EXPECT_EQ(t, "   "); // blanks only: unchanged
+    t = "  a b  ";
+    h.Trim(t);
+    EXPECT_EQ(t, "a b");
+    t = "http://x";
+    h.StripComment(t);
+    EXPECT_EQ(t, "http:");
+    EXPECT_EQ(h.MakePath("Map\\", "demo", "jmap"), "Map\\\\demo.jmap");
+    EXPECT_EQ(h.SubStr("abcdef", 1, 3), "bcd");
+    EXPECT_EQ(h.SubStr("abc", 2, 9), "c");
+    EXPECT_EQ(h.SubStr("abc", 3, 1), "");
+}
+
+struct NumberCase {
+    const char* text;
+    int32_t asInt;
+    float asFloat;
+};
+
+TEST(FileHelper, NumberConversionsFollowAtoiWithoutUndefinedBehaviour)
+{
+    const NumberCase cases[] = {
+        {"42", 42, 42.0f},          {"  -7x", -7, -7.0f},
+        {"+5", 5, 5.0f},            {"", 0, 0.0f},
+        {"abc", 0, 0.0f},           {"99999999999", INT32_MAX, 99999999999.0f},
+        {"-99999999999", INT32_MIN, -99999999999.0f},
+        {"0x10", 0, 0.0f},          {"1.5", 1, 1.5f},
+        {".5", 0, 0.5f},            {"nan", 0, 0.0f},
+        {"inf", 0, 0.0f},           {"1e999", 1, 0.0f},
+        {"\t12", 12, 12.0f},
+    };
+    FileHelper h;
+    for (const auto& c : cases) {
+        EXPECT_EQ(h.StrToInt(c.text), c.asInt) << c.text;
+        EXPECT_EQ(h.StrToLong(c.text), c.asInt) << c.text;
+        EXPECT_FLOAT_EQ(h.StrToFloat(c.text), c.asFloat) << c.text;
+    }
+}
+
+std::string Written(void (*write)(FileHelper&, FILE*))
+{
+    FileHelper h;
+    FILE* f = std::tmpfile();
+    write(h, f);
+    std::rewind(f);
+    std::string r = Rest(f);
+    std::fclose(f);
+    return r;
+}
+
+TEST(ValueLines, WrittenFormats)
+{
+    EXPECT_EQ(Written([](FileHelper& h, FILE* f) { h.WriteFloat(f, 128.0f); }), "128.000000\n");
+    EXPECT_EQ(Written([](FileHelper& h, FILE* f) { h.WriteInt(f, -1); }), "-1\n");
+    EXPECT_EQ(Written([](FileHelper& h, FILE* f) { h.WriteUnsigned(f, 7); }), std::string("7ld\n"));
+    EXPECT_EQ(Written([](FileHelper& h, FILE* f) { h.WriteString(f, "NULL"); }), "NULL\n");
+}
+
+TEST(ValueLines, EachReaderTakesExactlyOneLine)
+{
+    FileHelper h;
+    // An empty text, an unsigned with its letters, blanks and a CR around a
+    // number, a float: every value lands on its own line.
+    FILE* f = MemFile("\n7ld\n  -3 \r\n1.250000\nname\r\nlast");
+    std::string s = "x";
+    uint32_t u = 0;
+    int32_t i = 0;
+    float fl = 0;
+    std::string name, last;
+    EXPECT_TRUE(h.ReadString(f, s));
+    EXPECT_EQ(s, "");
+    EXPECT_TRUE(h.ReadUnsigned(f, &u));
+    EXPECT_EQ(u, 7u);
+    EXPECT_TRUE(h.ReadInt(f, &i));
+    EXPECT_EQ(i, -3);
+    EXPECT_TRUE(h.ReadFloat(f, &fl));
+    EXPECT_FLOAT_EQ(fl, 1.25f);
+    EXPECT_TRUE(h.ReadString(f, name));
+    EXPECT_EQ(name, "name");
+    EXPECT_TRUE(h.ReadString(f, last)); // no LF at the end: ends there
+    EXPECT_EQ(last, "last");
+    EXPECT_FALSE(h.ReadString(f, last)); // nothing left
+    EXPECT_EQ(last, "last");
+    std::fclose(f);
+}
+
+TEST(ValueLines, UnreadableValuesLeaveTheTargetAndFail)
+{
+    FileHelper h;
+    FILE* f = MemFile("x\n99999999999\n\nnan\n-1ld\n");
+    int32_t i = 5;
+    EXPECT_FALSE(h.ReadInt(f, &i));
+    EXPECT_EQ(i, 5);
+    EXPECT_TRUE(h.ReadInt(f, &i)); // saturates
+    EXPECT_EQ(i, INT32_MAX);
+    EXPECT_FALSE(h.ReadValue(f, &i)); // empty line
+    EXPECT_EQ(i, INT32_MAX);
+    float fl = 2;
+    EXPECT_FALSE(h.ReadFloat(f, &fl));
+    EXPECT_EQ(fl, 2);
+    uint32_t u = 0;
+    EXPECT_TRUE(h.ReadUnsigned(f, &u)); // unsigned wraps
+    EXPECT_EQ(u, 0xFFFFFFFFu);
+    EXPECT_FALSE(h.ReadInt(f, &i)); // end of file
+    std::fclose(f);
+}
+
+TEST(ValueLines, RoundTrip)
+{
+    FileHelper h;
+    FILE* f = std::tmpfile();
+    h.WriteString(f, "");
+    h.WriteInt(f, INT32_MIN);
+    h.WriteFloat(f, -0.5f);
+    h.WriteUnsigned(f, 0xFFFFFFFFu);
+    h.WriteString(f, "\xC4\xE3\xBA\xC3"); // GBK bytes pass through
+    std::rewind(f);
+    std::string a = "x", b;
+    int32_t i = 0;
+    float fl = 0;
+    uint32_t u = 0;
+    ASSERT_TRUE(h.ReadString(f, a));
+    ASSERT_TRUE(h.ReadInt(f, &i));
+    ASSERT_TRUE(h.ReadFloat(f, &fl));
+    ASSERT_TRUE(h.ReadUnsigned(f, &u));
+    ASSERT_TRUE(h.ReadString(f, b));
+    EXPECT_EQ(a, "");
+    EXPECT_EQ(i, INT32_MIN);
+    EXPECT_FLOAT_EQ(fl, -0.5f);
+    EXPECT_EQ(u, 0xFFFFFFFFu);
+    EXPECT_EQ(b, "\xC4\xE3\xBA\xC3");
+    std::fclose(f);
+}
+
+} // namespace
