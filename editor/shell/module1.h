@@ -1,0 +1,142 @@
+#pragma once
+// The editor's shared data: the map document, the edit and tool state, the
+// attribute lists and the placed NPC and monster values. One instance lives
+// for the whole run and every form works on it.
+//
+// Texts that come from files (event names, attribute fields, placement
+// values) are kept as the GBK bytes the files hold; they are decoded only to
+// be shown.
+#include "platform/convert.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tilesmith {
+
+// One cell of one layer.
+struct TileRec {
+    int16_t srcX = 0;
+    int16_t srcY = 0;
+    int16_t sheet = -1; // -1: empty
+    int16_t mapX = 0;
+    int16_t mapY = 0;
+    QByteArray event = QByteArrayLiteral("N"); // ground layer only; "N": none
+    int16_t obstacle = 0;                       // ground layer only
+};
+
+bool operator==(const TileRec& a, const TileRec& b);
+
+// One attribute definition.
+struct AttribRec {
+    int16_t index = 0; // slot number as last saved; -1: deleted
+    QByteArray name;
+    QByteArray control;
+    QByteArray restrict;
+    QByteArray data;
+    QByteArray varname;
+    int16_t editable = fr::False;
+    QByteArray other;
+};
+
+inline constexpr int AttribSlots = 51;    // slots 0..50
+inline constexpr int SearchedSlots = 50;  // lookups and resets touch 0..49
+inline constexpr int InstanceSlots = 51;  // placed instances 0..50
+inline constexpr int PlacementLimit = 50; // the readers stop at 50
+
+using AttribArray = std::array<AttribRec, AttribSlots>;
+using ValueTable = std::array<std::array<QByteArray, AttribSlots>, InstanceSlots>;
+
+// The layers as the edit layer numbers them; 1..7 hold tiles.
+inline constexpr int TileLayers = 7;
+
+struct Module1 {
+    // The map document.
+    QString MapPath;
+    fr::NumOrText MapWidth;
+    fr::NumOrText MapHeight;
+    int16_t TileCount = 0;
+    int16_t RoleDir = 0;
+    int16_t RoleX = 0;
+    int16_t RoleY = 0;
+    std::vector<TileRec> GroundLayData;
+    std::vector<TileRec> Object2LayData;
+    std::vector<TileRec> Object3LayData;
+    std::vector<TileRec> Object4LayData;
+    std::vector<TileRec> Object5LayData;
+    std::vector<TileRec> Object6LayData;
+    std::vector<TileRec> SkyLayData;
+    // Layer 1 (ground) to 7 (sky).
+    std::vector<TileRec>& LayData(int layer);
+    const std::vector<TileRec>& LayData(int layer) const;
+
+    // Edit layer, caption texts, brush and tools.
+    int16_t EditLay = 1;
+    QString EditLayText = QStringLiteral("编辑地面层1");
+    QString ViewText = QStringLiteral("显示全部层");
+    int16_t CurIndex = 0;
+    QString CurSheet = QStringLiteral("map1");
+    QString BrushSheetName = QStringLiteral("map1");
+    double BrushWidth = 32;
+    double BrushHeight = 32;
+    double StepX = 32;
+    double StepY = 32;
+    int16_t SpinnerMode = 0;
+    bool LargeMode = false;
+    bool SavedLargeMode = false;
+    int16_t TakeOutMode = 0;
+    int16_t TakeOutBrush = 0;
+    bool TakeOutInfo = false;
+    int16_t EraserMode = 0;
+    double BrushX = 0;
+    int16_t BrushY = 0;
+    int16_t BrushSheet = 0;
+    double SheetWidth = 0;
+    int16_t SheetHeight = 0;
+
+    // Placing the role, an NPC or a monster with the next click (-1).
+    int16_t RolePlacing = 0;
+    int16_t NpcPlacing = 0;
+    int16_t MonsterPlacing = 0;
+
+    int16_t NpcCount = 0;
+    int16_t MonsterCount = 0;
+    int16_t MagicCount = 0;
+
+    // The game's screen and the display.
+    fr::NumOrText GameWidth = fr::NumOrText::fromNumber(640);
+    int16_t GameHeight = 480;
+    double ScreenWidth = 0;
+    int16_t ScreenHeight = 0;
+
+    // The editor's own folder followed by '/'.
+    QString AppDir;
+
+    // Sheet heights of the NPC and monster sheets.
+    int16_t NpcSheetHeight = 0;
+    int16_t MonsterSheetHeight = 0;
+
+    // Attribute lists.
+    AttribArray RoleAttribs;
+    AttribArray NpcAttribs;
+    AttribArray MonsterAttribs;
+    int16_t RoleAttribCount = 0;
+    int16_t NpcAttribCount = 0;
+    int16_t MonsterAttribCount = 0;
+
+    // Values of the placed NPCs and monsters: (instance, attribute slot).
+    ValueTable NpcValues;
+    ValueTable MonsterValues;
+    QString NpcListPath;
+    QString MonsterListPath;
+
+    // Files of which some records were left unread; rewriting one of them
+    // would lose those records, so it is refused.
+    QSet<QString> PartlyReadFiles;
+};
+
+} // namespace tilesmith
