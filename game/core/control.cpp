@@ -322,6 +322,19 @@ void control::SetInputEnabled(int32_t on)
 {
     for (int32_t* s : LockSwitches())
         *s = on ? 1 : 0;
+    if (on)
+        ownCtrl_ = ownEsc_ = 1;
+}
+
+void control::SetKeyEnabled(GameKey key, int32_t on)
+{
+    if (key < 0 || key > 255)
+        return;
+    keyEnabled[key] = on;
+    if (key == gamekey::kCtrl)
+        ownCtrl_ = on;
+    if (key == gamekey::kEsc)
+        ownEsc_ = on;
 }
 
 void control::SetCursor(int32_t x, int32_t y)
@@ -354,7 +367,13 @@ void control::Save(FILE* file, bool unlocked)
 {
     const std::array<int32_t*, 6> locks = LockSwitches();
     auto value = [&](int32_t* s) {
-        return unlocked && std::find(locks.begin(), locks.end(), s) != locks.end() ? 1 : *s;
+        if (!unlocked || std::find(locks.begin(), locks.end(), s) == locks.end())
+            return *s;
+        if (s == &keyEnabled[gamekey::kCtrl])
+            return ownCtrl_;
+        if (s == &keyEnabled[gamekey::kEsc])
+            return ownEsc_;
+        return 1;
     };
     for (int32_t& k : keyEnabled)
         WriteInt(file, value(&k));
@@ -370,6 +389,8 @@ bool control::Load(FILE* file)
             return false;
     for (int i = 0; i < 256; ++i)
         keyEnabled[i] = values[i];
+    ownCtrl_ = keyEnabled[gamekey::kCtrl];
+    ownEsc_ = keyEnabled[gamekey::kEsc];
     for (int i = 0; i < 12; ++i)
         *SavedSwitch(i) = values[256 + i];
     return true;

@@ -32,6 +32,8 @@ public:
     void ScriptKey(GameKey key, MouseInfo info);
     void PaintCursor(int32_t alpha, int32_t stipple);
     void SetInputEnabled(int32_t on);
+    // A key switched on or off by the game itself ("KeyTable").
+    void SetKeyEnabled(GameKey key, int32_t on);
     // Places the game's cursor (its top-left corner) in screen pixels.
     void SetCursor(int32_t x, int32_t y);
     // Takes the mouse back from the system pointer at (x, y): the game's
@@ -39,8 +41,11 @@ public:
     // left or top edge that the next frame would push it off again.
     void TakeCursorFromSystem(int32_t x, int32_t y);
 
-    // The save record: 268 lines. With `unlocked` the switches that
-    // SetInputEnabled turns are written as on, whatever they stand at.
+    // The save record: 268 lines. With `unlocked` (a script runs, and none
+    // runs after a load to lift its lock) the movement and mouse switches
+    // that SetInputEnabled turns are written as on, and Ctrl and Esc as the
+    // game itself last set them, whatever lock holds them now: a key the
+    // game switched off stays off.
     // Load reads the whole record first and changes nothing unless every
     // value could be read.
     void Save(FILE* file, bool unlocked = false);
@@ -88,6 +93,9 @@ private:
     int32_t watchCount_ = 60;      // the cursor's movement watch
     int32_t watchX_ = 0, watchY_ = -1;
     uint32_t lastUiKeyTime_ = 0;
+    // Ctrl and Esc as the game last set them itself ("KeyTable", an unlock
+    // of the input, a load), apart from the locks that hold them off.
+    int32_t ownCtrl_ = 1, ownEsc_ = 1;
 };
 
 // True once the input devices were set up (the window procedure ignores

@@ -466,14 +466,12 @@ uint64_t FileHelper::CapOf(DataKind kind)
     return 0;
 }
 
-namespace {
-void ReportTooLarge(const std::string& gbkName, uint64_t size, uint64_t cap, bool atLeast)
+void FileHelper::ReportTooLarge(const std::string& gbkName, uint64_t size, uint64_t cap, bool atLeast)
 {
     Alert(GBK("文件太大，不能读入！"));
     AlertStr(FileHelper::ShownPath(gbkName) + GBK("（") + (atLeast ? GBK("多于") : std::string()) +
              std::to_string(size) + GBK("字节，上限") + std::to_string(cap) + GBK("字节）"));
 }
-} // namespace
 
 bool FileHelper::WithinCap(FILE* file, const std::string& gbkName, DataKind kind)
 {

@@ -67,6 +67,9 @@ public:
     // than the cap of its kind; the file is left at its start.
     bool WithinCap(FILE* file, const std::string& gbkName, DataKind kind);
     static uint64_t CapOf(DataKind kind);
+    // The report of a file too large to read: its name, its size (`atLeast`:
+    // more than that) and the cap.
+    static void ReportTooLarge(const std::string& gbkName, uint64_t size, uint64_t cap, bool atLeast);
     // True, after the same report as a refused open, when a name from the
     // game's data would leave the game folder; loaders ask before they look
     // for the file, so such a name is never reported as a missing file.

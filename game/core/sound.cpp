@@ -61,26 +61,23 @@ bool sound::ReadWave(const std::string& path, plat::WaveData* wave)
         AlertStr(path);
         return false;
     }
-    // A file far larger than any effect is not read whole: its header tells
-    // what it is, and its size is refused like any other absurd one.
+    // A file far larger than any effect is not read: it is refused, with
+    // its name and size, as every file too large is.
     const long cap = static_cast<long>(plat::kMaxWaveDataBytes) + (1 << 20);
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0)
         size = std::ftell(f);
     std::rewind(f);
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::clamp(size, 0L, size > cap ? 12L : cap)));
+    if (size > cap) {
+        std::fclose(f);
+        ReportTooLarge(path, static_cast<uint64_t>(size), static_cast<uint64_t>(cap), false);
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0L)));
     const bool readFailed = size < 0 || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size();
     std::fclose(f);
     if (readFailed) {
         Alert(GBK("读取WAVE数据到次缓冲区失败！"));
-        return false;
-    }
-    if (size > cap) {
-        plat::WaveData ignored;
-        if (plat::ParseWave(bytes, &ignored) == plat::WaveError::NoRiff)
-            Alert(GBK("要加载的WAVE文件格式WAVE错误！RIFF区块"));
-        else
-            Alert(GBK("建立声音次缓冲区失败！"));
         return false;
     }
     std::string detail;

@@ -3,6 +3,7 @@
 #include "gbk.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,11 +157,14 @@ FILE* PathResolver::Open(std::string_view gbkName, const char* mode, PathError* 
         *error = r.error;
     if (r.error != PathError::None)
         return nullptr;
-    std::error_code ec;
-    if (!writing && fs::is_directory(r.path, ec)) {
-        if (error)
+    if (!writing) {
+        // Only a regular file is read: a folder is none, and opening a FIFO
+        // or a device could wait for good.
+        int err = 0;
+        FILE* f = OpenRegularFile(r.path, mode, &err);
+        if (!f && error && (err == EISDIR || err == ENODEV))
             *error = PathError::NotFound;
-        return nullptr;
+        return f;
     }
     FILE* f = std::fopen(r.path.c_str(), mode);
     if (writing)
@@ -234,6 +238,34 @@ int SyncFolderOf(const std::filesystem::path& file)
     const int r = ::fsync(fd) != 0 ? errno : 0;
     ::close(fd);
     return r;
+}
+
+FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, int* err)
+{
+    const bool update = mode && std::strchr(mode, '+') != nullptr;
+    // Without waiting: a FIFO opened to read would wait for a writer.
+    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *err = errno;
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, mode ? mode : "rb");
+    if (!f) {
+        *err = errno != 0 ? errno : EIO;
+        ::close(fd);
+        return nullptr;
+    }
+    *err = 0;
+    return f;
 }
 
 bool PathResolver::Exists(std::string_view gbkName)

@@ -75,6 +75,12 @@ int SyncFile(FILE* f);
 FILE* CreateFresh(const std::filesystem::path& path, int* err);
 int SyncFolderOf(const std::filesystem::path& file);
 
+// Opens an existing regular file to read (`mode` "rb", or "rb+"/"r+b" to
+// update) without ever waiting: anything else at the name (a folder, a FIFO,
+// a device) is refused at once. nullptr with an errno in *err on failure
+// (EISDIR for a folder, ENODEV for anything else that is no regular file).
+FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, int* err);
+
 // The rest of an open file from its start, in one read when its size is
 // known; a short read keeps what was read. Reading stops after `limit`
 // bytes, so a file that has no size (or grows) can't outrun its reader.

@@ -1,5 +1,7 @@
 #include "midi.h"
 
+#include "fsys.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -188,7 +190,8 @@ bool ReadCheckedMidi(const std::filesystem::path& path, std::vector<uint8_t>* by
     bytes->clear();
     if (path.empty())
         return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    int err = 0;
+    FILE* f = OpenRegularFile(path, "rb", &err);
     if (!f)
         return false;
     // Read no further than one byte past the largest piece: that is enough

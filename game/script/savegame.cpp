@@ -174,17 +174,22 @@ bool CanStand(const Role& r, float x, float y)
     return true;
 }
 
-// The role at (x, y) can take a step in one of the four directions.
-bool CanStep(Role& r, float x, float y)
+// Puts the role at (x, y) with its view placed as a change of map places it.
+void PlaceWithView(Role& r, float x, float y)
 {
-    const float oldX = r.x, oldY = r.y;
     r.x = x;
     r.y = y;
-    bool free = false;
-    for (int32_t d = 0; d < 4 && !free; ++d)
-        free = r.Blocked(d) == 0;
-    r.x = oldX;
-    r.y = oldY;
+    r.viewX = r.x * 593.0f / g_MapPixelWidth;
+    r.viewY = r.y * 321.0f / g_MapPixelHeight;
+}
+
+// The role placed at (x, y) can take a step in one of the eight directions.
+bool CanStep(Role& r, float x, float y)
+{
+    const float oldX = r.x, oldY = r.y, oldViewX = r.viewX, oldViewY = r.viewY;
+    PlaceWithView(r, x, y);
+    const bool free = r.CanTakeAStep();
+    r.x = oldX, r.y = oldY, r.viewX = oldViewX, r.viewY = oldViewY;
     return free;
 }
 
@@ -216,10 +221,7 @@ bool MoveToNearestFreeCell(Role& r, bool anyCell)
         }
     if (!bestStands && !anyCell)
         return false;
-    r.x = bestX;
-    r.y = bestY;
-    r.viewX = r.x * 593.0f / w;
-    r.viewY = r.y * 321.0f / h;
+    PlaceWithView(r, bestX, bestY);
     return true;
 }
 
@@ -229,9 +231,16 @@ bool BringOntoMap(Role& r) { return !BoxOnMap(r, r.x, r.y) && MoveToNearestFreeC
 
 // A save from before its map was edited may hold the role's box inside
 // obstacles, where it can take no step: it comes out to a cell it can walk
-// from. Only a load does this; a script may put the role on an obstacle on
-// purpose, and that script is still there to move it again.
-bool FreeFromObstacles(Role& r) { return !CanStep(r, r.x, r.y) && MoveToNearestFreeCell(r, false); }
+// from, when the map has one. Only a load does this; a script may put the
+// role on an obstacle on purpose, and that script is still there to move it
+// again.
+enum class Freed { CanWalk, Moved, NoCell };
+Freed FreeFromObstacles(Role& r)
+{
+    if (r.CanTakeAStep())
+        return Freed::CanWalk;
+    return MoveToNearestFreeCell(r, false) ? Freed::Moved : Freed::NoCell;
+}
 
 // The game's saves live in its own folder: the part of a save's name (its
 // folder, or with `fileToo` the save itself) that a link takes out of the
@@ -298,10 +307,21 @@ int32_t ui::SaveGame(int32_t slot)
         g_Script.Save(f);
         g_Sound.Save(f);
         g_Role.Save(f);
+        // Nor is the talk's NPC: it is written as it stood before the talk
+        // stopped it, or it would stand still for good after a load.
+        const bool talkInFlight = g_Script.running == 1 && g_TalkNpcIndex >= 0 &&
+                                  static_cast<size_t>(g_TalkNpcIndex) < g_Npcs.size();
         WriteInt(f, static_cast<int32_t>(g_Npcs.size()));
-        WriteInt(f, g_TalkNpcIndex);
-        for (Npc& n : g_Npcs)
-            n.Save(f);
+        WriteInt(f, talkInFlight ? -1 : g_TalkNpcIndex);
+        for (size_t i = 0; i < g_Npcs.size(); ++i) {
+            if (talkInFlight && i == static_cast<size_t>(g_TalkNpcIndex)) {
+                Npc before = g_Npcs[i];
+                before.active = g_TalkNpcWasActive;
+                before.Save(f);
+            } else {
+                g_Npcs[i].Save(f);
+            }
+        }
         WriteInt(f, static_cast<int32_t>(g_Monsters.size()));
         WriteInt(f, g_hitMonsterIndex);
         for (Monster& m : g_Monsters)
@@ -439,9 +459,17 @@ int32_t ui::LoadGame(int32_t slot)
     if (g_Map.loaded && BringOntoMap(g_Role))
         Alert((plat::GBK("存档中主角的位置在地图之外，已移到地图上最近的格子：") + name + " (" + c.mapName + ")")
                   .c_str());
-    else if (g_Map.loaded && FreeFromObstacles(g_Role))
-        Alert((plat::GBK("存档中主角被障碍围住，无法走动，已移到最近能走动的格子：") + name + " (" + c.mapName + ")")
-                  .c_str());
+    else if (g_Map.loaded) {
+        const Freed freed = FreeFromObstacles(g_Role);
+        if (freed == Freed::Moved)
+            Alert((plat::GBK("存档中主角被障碍围住，无法走动，已移到最近能走动的格子：") + name + " (" + c.mapName +
+                   ")")
+                      .c_str());
+        else if (freed == Freed::NoCell)
+            Alert((plat::GBK("存档中主角被障碍围住，无法走动，地图上也没有能走动的格子：") + name + " (" +
+                   c.mapName + ")")
+                      .c_str());
+    }
     g_TalkNpcIndex = c.talkNpcIndex;
     g_Npcs = std::move(c.npcs);
     g_hitMonsterIndex = c.hitMonsterIndex;

@@ -150,7 +150,7 @@ void script::KeyTable()
     };
     for (const auto& k : kKeys)
         if (word == k.first)
-            g_Control.keyEnabled[k.second] = flag;
+            g_Control.SetKeyEnabled(k.second, flag);
     SkipLine(file);
 }
 

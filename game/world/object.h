@@ -63,6 +63,16 @@ public:
     // map the save brings once that map is known.
     void Save(FILE* f);
     bool Load(FILE* f);
+
+    // Where an actor's sprite cell is split between the lower body, painted
+    // under the role, and the upper body painted over it: `division` rows
+    // down, held to the cell as the role's own is (a division outside it
+    // would reach a part of the cell below, or overflow).
+    int32_t DivisionIn(const Rect& cell) const
+    {
+        return division < 0 ? 0 : division > cell.Height() ? (cell.Height() > 0 ? cell.Height() : 0) : division;
+    }
+
     bool PathFitsMap(int32_t mapTileCount) const;
 
     // The direction after a possible random change when the walk timer fires.

@@ -36,6 +36,13 @@ public:
     void CheatKey(GameKey key);
     // 1 when the step ahead in direction d reaches an obstacle tile.
     int32_t Blocked(int32_t d);
+    // Whether a straight walk in direction d (0 up, 1 down, 2 left, 3 right)
+    // scrolls the map under a view that keeps its place; the walk then
+    // probes with no step ahead, else with its speed.
+    bool Scrolls(int32_t d) const;
+    // Whether the role, where it stands, can take a step in any of the eight
+    // directions with the step each walk would probe with.
+    bool CanTakeAStep();
     // The event name of the ground tile ahead, "N" none.
     std::string GetTileEvent(int32_t d);
     // 1 when an NPC / a living monster stands in the way; the contact starts
@@ -90,8 +97,10 @@ private:
     int ProbePoints(int32_t d, int32_t px[2], int32_t py[2]) const;
 };
 
-// The NPC being talked to, -1 none.
+// The NPC being talked to, -1 none, and its active flag as it stood before
+// the talk stopped it.
 inline int32_t g_TalkNpcIndex = -1;
+inline int32_t g_TalkNpcWasActive = 1;
 
 // The one role the player steers.
 extern Role g_Role;

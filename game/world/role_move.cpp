@@ -180,10 +180,10 @@ void Role::TakeStep(int32_t d, Walker w)
 
     const float camX = x - viewX;
     const float camY = y - viewY;
-    const bool roomUp = viewY <= kHalfViewHeight && speed <= camY;
-    const bool roomDown = viewY >= kHalfViewHeight && camY <= g_MapPixelHeight - kViewHeight - speed;
-    const bool roomLeft = viewX <= kHalfViewWidth && speed <= camX;
-    const bool roomRight = viewX >= kHalfViewWidth && camX <= g_MapPixelWidth - kViewWidth - speed;
+    const bool roomUp = Scrolls(0);
+    const bool roomDown = Scrolls(1);
+    const bool roomLeft = Scrolls(2);
+    const bool roomRight = Scrolls(3);
     auto straight = [&](int32_t* flag, bool scrolls) {
         *flag = scrolls ? 1 : 0;
         step = scrolls ? 0 : speed;
@@ -304,6 +304,43 @@ void Role::TakeStep(int32_t d, Walker w)
         Sidestep(horizontal, w);
     else if (Blocked(vertical) == 0 && GetTileEvent(d) == "N")
         Sidestep(vertical, w);
+}
+
+bool Role::Scrolls(int32_t d) const
+{
+    const float camX = x - viewX;
+    const float camY = y - viewY;
+    switch (d) {
+    case 0:
+        return viewY <= kHalfViewHeight && speed <= camY;
+    case 1:
+        return viewY >= kHalfViewHeight && camY <= g_MapPixelHeight - kViewHeight - speed;
+    case 2:
+        return viewX <= kHalfViewWidth && speed <= camX;
+    default:
+        return viewX >= kHalfViewWidth && camX <= g_MapPixelWidth - kViewWidth - speed;
+    }
+}
+
+bool Role::CanTakeAStep()
+{
+    const float stored = step;
+    // A straight walk sets the step it probes with; a diagonal one probes
+    // with the step last set, the stored one until a straight key was tried.
+    float diagonalSteps[5] = {stored};
+    bool free = false;
+    for (int32_t d = 0; d < 4; ++d) {
+        step = Scrolls(d) ? 0 : speed;
+        diagonalSteps[d + 1] = step;
+        free = free || Blocked(d) == 0;
+    }
+    for (int32_t d : {20, 21, 30, 31})
+        for (float s : diagonalSteps) {
+            step = s;
+            free = free || Blocked(d) == 0;
+        }
+    step = stored;
+    return free;
 }
 
 // ---------------------------------------------------------------- probes
@@ -435,6 +472,7 @@ int32_t Role::TalkToNpc(int32_t d)
             continue;
         if (n.script != "NULL") {
             n.People::FaceRole();
+            g_TalkNpcWasActive = n.active;
             n.active = 0;
             n.FaceRole();
             g_TalkNpcIndex = static_cast<int32_t>(i);
