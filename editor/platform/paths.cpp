@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include "own_temp.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,13 +136,16 @@ QString systemReason(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-// The temporary file of a target: one fixed hidden name beside it, ending
-// in ".tmp" (never in the target's extension, so no file list shows it).
-// Fixed, so a save that was killed leaves at most this one file, and the
-// next save of the target replaces it.
+// The temporary file of one write of a target: a hidden name beside it of
+// this write's own, ending in ".tmp" (never in the target's extension, so no
+// file list shows it). Two programs writing one target at once never remove
+// or rename each other's file in progress; what a killed write left is
+// cleared by the next write of that target.
 QByteArray tempName(const QByteArray& dir, const QByteArray& base)
 {
-    return dir + "/." + base + ".tmp";
+    const std::string stem = "." + base.toStdString();
+    plat::RemoveAbandonedTemps(dir.toStdString(), stem);
+    return dir + "/" + QByteArray::fromStdString(plat::OwnTempName(stem));
 }
 
 } // namespace

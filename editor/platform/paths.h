@@ -38,9 +38,11 @@ bool readWholeFile(const QString& path, QByteArray& out, QString& error, qint64 
 
 // Writes bytes to a temporary file in the target's folder and renames it
 // over the target (under the target's existing spelling; a link is followed
-// to the file it names). The temporary file has one fixed name per target,
-// ".<name>.tmp" beside it: hidden, never in the target's extension, so no
-// file list shows it, and one a killed save left is replaced by the next. The
+// to the file it names). The temporary file has a name of this write's own,
+// ".<name>.<pid>-<count>.tmp" beside it: hidden, never in the target's
+// extension, so no file list shows it; two programs writing one target at
+// once never touch each other's, and the ones killed writes left are
+// cleared by the next write of the target. The
 // target keeps its permission bits. A target without any write bit is
 // refused (also for a user whom the system would let write it). On any
 // failure the temporary file is removed, the target is untouched and `error`

@@ -14,6 +14,7 @@
 #include "core/graph.h"
 #include "core/sound.h"
 #include "platform/gbk.h"
+#include "platform/own_temp.h"
 #include "platform/platform.h"
 #include "script.h"
 #include "ui.h"
@@ -276,6 +277,11 @@ int32_t ui::SaveGame(int32_t slot)
     // file names themselves are replaced, never written through.
     std::string failedName = name;
     std::string reason;
+    std::error_code ec;
+    // A folder that is not there (a link to nowhere among them) is said as
+    // such, not as a link leading out.
+    if (err == 0 && !std::filesystem::is_directory(target.path.parent_path(), ec))
+        err = std::filesystem::exists(target.path.parent_path(), ec) ? ENOTDIR : ENOENT;
     if (err == 0) {
         const std::string out = PartLeadingOut(name, target.path, false);
         if (!out.empty()) {
@@ -284,13 +290,29 @@ int32_t ui::SaveGame(int32_t slot)
             reason = LeadsOutReason();
         }
     }
+    // The old save is kept when it can't be replaced: a folder at its name,
+    // or a file without a write bit, which opening it to write would refuse
+    // (the rename would not).
+    if (err == 0) {
+        const std::filesystem::file_status st = std::filesystem::symlink_status(target.path, ec);
+        if (std::filesystem::is_directory(st))
+            err = EISDIR;
+        else if (std::filesystem::is_regular_file(st) &&
+                 (st.permissions() & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                      std::filesystem::perms::others_write)) == std::filesystem::perms::none)
+            err = EACCES;
+    }
     std::filesystem::path temp;
     if (err == 0) {
-        temp = target.path;
-        temp += ".tmp";
+        // A name of this save's own: another game saving the same slot at
+        // the same time writes its own file, and the last rename wins whole.
+        const std::string stem = target.path.filename().string();
+        plat::RemoveAbandonedTemps(target.path.parent_path().string(), stem);
+        const std::string own = plat::OwnTempName(stem);
+        temp = target.path.parent_path() / own;
         saveFile = plat::CreateFresh(temp, &err);
         if (err != 0)
-            failedName = name + ".tmp";
+            failedName = name + own.substr(stem.size());
     }
     if (err == 0) {
         FILE* f = saveFile;
@@ -340,7 +362,6 @@ int32_t ui::SaveGame(int32_t slot)
         if (std::fclose(f) != 0 && err == 0)
             err = errno != 0 ? errno : EIO;
         saveFile = nullptr;
-        std::error_code ec;
         if (err == 0) {
             std::filesystem::rename(temp, target.path, ec);
             if (ec)

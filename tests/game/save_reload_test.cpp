@@ -113,6 +113,8 @@ bool LogHas(const fs::path& log, const std::string& part) { return LogCount(log,
 // `passes` passes of scripted input; where the role stood after each pass.
 struct Played {
     std::vector<std::pair<float, float>> at; // at[0]: after the first pass
+    std::vector<std::pair<float, float>> npcAt; // the first NPC's, when there is one
+    size_t magicsCast = 0;                   // the most magics in flight at once
     std::vector<std::string> boxes;          // message boxes (UTF-8)
     fs::path log;
 };
@@ -128,7 +130,12 @@ Played Play(const fs::path& root, const Input& input, int passes)
     auto& p = InstallHeadless(o);
     std::string error;
     EXPECT_TRUE(p.LoadInputFile(&error)) << error;
-    p.onPassEnd = [&r] { r.at.emplace_back(g_Role.x, g_Role.y); };
+    p.onPassEnd = [&r] {
+        r.at.emplace_back(g_Role.x, g_Role.y);
+        if (!g_Npcs.empty())
+            r.npcAt.emplace_back(g_Npcs[0].x, g_Npcs[0].y);
+        r.magicsCast = std::max(r.magicsCast, g_Magics.size());
+    };
     EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
     p.onPassEnd = nullptr;
     for (const auto& b : p.recordingDialogs().boxes)
@@ -251,6 +258,116 @@ INSTANTIATE_TEST_SUITE_P(
                                    LoadedBy::MenuLoadInPlay}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// ---------------------------------------------------------------- keys the game switched off
+enum class KeysSavedBy { AfterATalk, InsideLock, MenuDuringClockScript };
+
+struct KeysOffCase {
+    const char* what;
+    KeysSavedBy saved;
+    bool escOff; // the game had switched Esc off too (else the menu saves)
+};
+
+void PrintTo(const KeysOffCase& c, std::ostream* os) { *os << c.what; }
+
+class KeysOffSave : public ::testing::TestWithParam<KeysOffCase> {};
+
+// Ctrl (and Esc) switched off by the game with "KeyTable", then a save while
+// a script holds the input (a talk's, "LockKeyMouse") or while a clock
+// script has its turn: loaded in a new process, the keys are still off and
+// the role still walks.
+TEST_P(KeysOffSave, StayOffAfterALoad)
+{
+    const KeysOffCase& c = GetParam();
+    const fs::path root = DemoFolder();
+    Input first;
+    std::vector<std::string> lines = {"KeyTable(Ctrl,0)"};
+    if (c.escOff)
+        lines.push_back("KeyTable(Esc,0)");
+    if (c.saved == KeysSavedBy::AfterATalk) {
+        lines.insert(lines.end(), {"Talk(\"石碑\",\"旅途劳顿\",\"在此记录进度\",\"\")", "SaveGame(1)", "DelayTime(2000)"});
+        first.Key(90, "SPACE", 3);
+    } else if (c.saved == KeysSavedBy::InsideLock) {
+        lines.insert(lines.end(), {"LockKeyMouse()", "SaveGame(1)", "UnlockKeyMouse()"});
+    } else {
+        // The clock script takes its time: the menu's save lands in its turn.
+        WriteScript(root, "clock", {"DelayTime(4000)", "EOF"});
+        first.SaveToSlot1(60);
+    }
+    lines.push_back("EOF");
+    WriteScript(root, "savepoint", lines);
+    SetStartState(root, 3);
+    ASSERT_EQ(RunHarnessProcess(root, {"--open", "savepoint", "--passes", "140", "--input",
+                                       first.Write(root / "run1.in").string()}),
+              0);
+    ASSERT_TRUE(LogHas(root / "run1.log", "save write 1"));
+    ASSERT_TRUE(LogHas(root / "run1.log", "ui load saved_frame"));
+    if (c.saved == KeysSavedBy::MenuDuringClockScript) {
+        // The save came while the clock script ran.
+        const auto log = ReadLines(root / "run1.log");
+        int opened = -1, saved = -1, ended = -1;
+        for (int i = 0; i < static_cast<int>(log.size()); ++i) {
+            const std::string& l = log[static_cast<size_t>(i)];
+            if (l.find("script open clock") != std::string::npos && saved < 0)
+                opened = i;
+            if (l.find("save write 1") != std::string::npos)
+                saved = i;
+            if (l.find("script end clock") != std::string::npos && saved >= 0 && ended < 0)
+                ended = i;
+        }
+        ASSERT_GE(opened, 0);
+        ASSERT_GT(saved, opened);
+        ASSERT_TRUE(ended < 0 || ended > saved);
+    }
+
+    // The second run loads slot 1 at start-up: Ctrl, Esc (BACK closes a
+    // menu it opened), then D held.
+    SetStartState(root, 2);
+    Input second;
+    second.Key(10, "LCONTROL", 5).Key(30, "ESCAPE", 3);
+    if (!c.escOff)
+        second.Click(48, 320, 292); // BACK closes the menu
+    second.Key(60, "D", 20);
+    const Played r = Play(root, second, 90);
+    ASSERT_TRUE(LogHas(r.log, "save load 1"));
+    ASSERT_TRUE(LogHas(r.log, "ui load loading_frame"));
+    EXPECT_EQ(r.magicsCast, 0u) << "Ctrl casts nothing";
+    EXPECT_EQ(LogHas(r.log, "ui load mainmenu_frame"), !c.escOff) << "Esc opens the menu only when it was on";
+    ASSERT_GT(r.at.size(), 85u);
+    EXPECT_GT(r.at[85].first, r.at[55].first) << "D held moves the role to the right";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveLoad, KeysOffSave,
+    ::testing::Values(KeysOffCase{"after_a_talk", KeysSavedBy::AfterATalk, true},
+                      KeysOffCase{"inside_lock", KeysSavedBy::InsideLock, true},
+                      KeysOffCase{"menu_during_clock_script", KeysSavedBy::MenuDuringClockScript, false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// An NPC's script saves the game while the role talks to it (the talk stops
+// the NPC): loaded in a new process, the NPC walks again as it did before.
+TEST(NpcTalkSave, TheNpcWalksAfterALoad)
+{
+    const fs::path root = DemoFolder();
+    WriteMap(root, "field", MapText(30, 30, "30,30,1,320,240"));
+    // The NPC walks down beside the role; D at once touches it.
+    WriteScript(root, "place", {"AddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,50,12,8,1,0,25,footstep,0,-1,);",
+                                "AddNpc(,0,阿福,12,340,240,npcsave,1,4,4,32,28,46,30,1,100,-1,);", "EOF"});
+    WriteScript(root, "npcsave", {"SaveGame(1)", "DelayTime(1000)", "EOF"});
+    Input first;
+    first.Key(1, "D", 3);
+    ASSERT_EQ(RunHarnessProcess(root, {"--map", "field", "--script", "place", "--passes", "40", "--input",
+                                       first.Write(root / "run1.in").string()}),
+              0);
+    ASSERT_TRUE(LogHas(root / "run1.log", "script open npcsave"));
+    ASSERT_TRUE(LogHas(root / "run1.log", "save write 1"));
+
+    SetStartState(root, 2);
+    const Played r = Play(root, Input(), 60);
+    ASSERT_TRUE(LogHas(r.log, "save load 1"));
+    ASSERT_GT(r.npcAt.size(), 50u);
+    EXPECT_NE(r.npcAt[50], r.npcAt[5]) << "the NPC walks";
+}
+
 // ---------------------------------------------------------------- the map's edge
 // A square map `side` cells wide whose cells are obstacles where
 // `obstacle(column, row)` says so.
@@ -348,54 +465,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- walled in
-// The role saved at (320, 240) on a 30 x 30 map (SetMePos names its box's
-// centre): its box (4..28 across, 10..46 down) covers column 10, rows 7 and
-// 8, and the probes of its steps reach the cells next to those. The map
-// is then edited so that obstacles fill the given block of cells.
+// The role saved on a 30 x 30 map with its box's centre at (centreX,
+// centreY) (SetMePos); at (336, 268) it stands at (320, 240), its box (4..28
+// across, 10..46 down) covers column 10, rows 7 and 8, and the probes of its
+// steps reach the cells next to those. There the view scrolls the map in
+// every straight direction, so a straight walk probes with no step ahead of
+// the box's margin. The map is then edited so that obstacles fill the given
+// block of cells, but for one hole.
+enum class WalledIn { CanWalk, Moved, NoCell };
+
 struct WalledInCase {
     const char* what;
     LoadedBy loaded;
+    int centreX, centreY;
     int left, top, right, bottom; // the obstacle block, in cells
-    bool moves;                   // no step is left, so the load moves it
+    int holeColumn, holeRow;      // a cell of the block left free (-1 none)
+    WalledIn outcome;
+    std::vector<const char*> wayOut; // keys held together that move it where it was saved
 };
 
 void PrintTo(const WalledInCase& c, std::ostream* os) { *os << c.what; }
 
 class RoleWalledIn : public ::testing::TestWithParam<WalledInCase> {};
 
-// A role left with no step in any direction by an edited map loads on the
-// nearest cell where it can stand, with one message, and walks from there;
-// one that can still step out stays where it was saved.
+// A role left with no step in any of the eight directions by an edited map
+// loads on the nearest cell where it can stand, with one message, and walks
+// from there; one that can still step out (straight, diagonally, with the
+// step its walk takes) stays where it was saved and walks out; where no
+// cell can hold it, one message names the save and the map.
 TEST_P(RoleWalledIn, LoadsWhereItCanWalk)
 {
     const WalledInCase& c = GetParam();
     const fs::path root = DemoFolder();
-    ASSERT_NO_FATAL_FAILURE(SaveTheRoleAt(root, "field", 336, 268));
+    ASSERT_NO_FATAL_FAILURE(SaveTheRoleAt(root, "field", c.centreX, c.centreY));
+    const std::pair<float, float> saved{static_cast<float>(c.centreX - 16), static_cast<float>(c.centreY - 28)};
 
     auto inBlock = [&c](int column, int row) {
-        return column >= c.left && column <= c.right && row >= c.top && row <= c.bottom;
+        return column >= c.left && column <= c.right && row >= c.top && row <= c.bottom &&
+               !(column == c.holeColumn && row == c.holeRow);
     };
     WriteMap(root, "field", ObstacleMap(30, inBlock));
     Input input;
     const int start = LoadSlot1(root, c.loaded, input);
-    // Each walking key held in turn.
+    // The way out, then each walking key held in turn.
+    const int outAt = start;
+    for (const char* k : c.wayOut)
+        input.Key(outAt, k, 10);
+    const int keysAt = start + 15;
     const char* keys[4] = {"W", "S", "A", "D"};
     for (int k = 0; k < 4; ++k)
-        input.Key(start + 15 * k, keys[k], 10);
-    const Played r = Play(root, input, start + 65);
+        input.Key(keysAt + 15 * k, keys[k], 10);
+    const Played r = Play(root, input, keysAt + 65);
     ASSERT_TRUE(LogHas(r.log, "save load 1"));
     ASSERT_TRUE(LogHas(r.log, "ui load loading_frame"));
-    ASSERT_GE(r.at.size(), static_cast<size_t>(start + 62));
+    ASSERT_GE(r.at.size(), static_cast<size_t>(keysAt + 62));
     const auto landed = r.at[static_cast<size_t>(start - 3)]; // before the keys
-    const auto reports = std::count_if(r.boxes.begin(), r.boxes.end(), [](const std::string& b) {
-        return b.find("存档中主角被障碍围住，无法走动") != std::string::npos;
-    });
-    if (!c.moves) {
-        EXPECT_EQ(landed, std::make_pair(320.0f, 240.0f));
-        EXPECT_EQ(reports, 0);
+    auto count = [&r](const char* text) {
+        return std::count_if(r.boxes.begin(), r.boxes.end(),
+                             [text](const std::string& b) { return b.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count("存档中主角被障碍围住，无法走动，已移到最近能走动的格子：Save\\tev1.jsv (field)"),
+              c.outcome == WalledIn::Moved ? 1 : 0);
+    EXPECT_EQ(count("存档中主角被障碍围住，无法走动，地图上也没有能走动的格子：Save\\tev1.jsv (field)"),
+              c.outcome == WalledIn::NoCell ? 1 : 0);
+    if (c.outcome != WalledIn::Moved) {
+        EXPECT_EQ(landed, saved);
     } else {
-        EXPECT_NE(landed, std::make_pair(320.0f, 240.0f));
-        EXPECT_EQ(reports, 1);
+        EXPECT_NE(landed, saved);
         // Its box clear of the block.
         const int boxLeft = static_cast<int>(landed.first) + 4, boxRight = static_cast<int>(landed.first) + 28;
         const int boxTop = static_cast<int>(landed.second) + 10, boxBottom = static_cast<int>(landed.second) + 46;
@@ -404,24 +540,52 @@ TEST_P(RoleWalledIn, LoadsWhereItCanWalk)
                 EXPECT_FALSE(inBlock(column, row)) << "cell " << column << "," << row;
         // The nearest such cell: no further than the block's nearest edge
         // and a frame.
-        EXPECT_LT(std::hypot(landed.first - 320, landed.second - 240), 3 * 32 + 48);
+        EXPECT_LT(std::hypot(landed.first - saved.first, landed.second - saved.second), 3 * 32 + 48);
     }
-    // Every key that moves the role, and at least one does.
+    // The keys that move the role: at least one where it can walk, none
+    // where no cell can hold it.
     int moved = 0;
     for (int k = 0; k < 4; ++k)
-        if (r.at[static_cast<size_t>(start + 15 * k + 11)] != r.at[static_cast<size_t>(start + 15 * k - 1)])
+        if (r.at[static_cast<size_t>(keysAt + 15 * k + 11)] != r.at[static_cast<size_t>(keysAt + 15 * k - 1)])
             ++moved;
-    EXPECT_GE(moved, 1) << "the role takes a step";
+    // (at[i] is where the role stood after pass i + 1.)
+    const bool outMoves = r.at[static_cast<size_t>(outAt + 11)] != r.at[static_cast<size_t>(outAt - 2)];
+    if (c.outcome == WalledIn::NoCell) {
+        EXPECT_EQ(moved, 0);
+        EXPECT_FALSE(outMoves);
+    } else if (c.outcome == WalledIn::CanWalk) {
+        EXPECT_TRUE(outMoves) << "the way out takes a step";
+    } else {
+        EXPECT_GE(moved, 1) << "the role takes a step";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SaveLoad, RoleWalledIn,
-    ::testing::Values(WalledInCase{"walled_in_then_start_state_2", LoadedBy::StartState2, 8, 5, 12, 10, true},
-                      WalledInCase{"walled_in_then_title_load", LoadedBy::TitleLoad, 8, 5, 12, 10, true},
-                      WalledInCase{"walled_in_then_menu_load_in_play", LoadedBy::MenuLoadInPlay, 8, 5, 12, 10, true},
-                      WalledInCase{"walled_in_at_the_corner_then_start_state_2", LoadedBy::StartState2, 0, 0, 12, 10,
-                                   true},
-                      WalledInCase{"box_on_obstacles_can_step_out", LoadedBy::StartState2, 10, 7, 10, 8, false}),
+    ::testing::Values(
+        WalledInCase{"walled_in_then_start_state_2", LoadedBy::StartState2, 336, 268, 8, 5, 12, 10, -1, -1,
+                     WalledIn::Moved, {}},
+        WalledInCase{"walled_in_then_title_load", LoadedBy::TitleLoad, 336, 268, 8, 5, 12, 10, -1, -1, WalledIn::Moved,
+                     {}},
+        WalledInCase{"walled_in_then_menu_load_in_play", LoadedBy::MenuLoadInPlay, 336, 268, 8, 5, 12, 10, -1, -1,
+                     WalledIn::Moved, {}},
+        WalledInCase{"walled_in_at_the_corner_then_start_state_2", LoadedBy::StartState2, 336, 268, 0, 0, 12, 10, -1,
+                     -1, WalledIn::Moved, {}},
+        WalledInCase{"box_on_obstacles_can_step_out", LoadedBy::StartState2, 336, 268, 10, 7, 10, 8, -1, -1,
+                     WalledIn::CanWalk, {"W"}},
+        // Every straight step blocked; the cell up and left is free.
+        WalledInCase{"only_a_diagonal_way_out", LoadedBy::StartState2, 336, 268, 9, 7, 11, 9, 9, 7, WalledIn::CanWalk,
+                     {"W", "A"}},
+        WalledInCase{"only_a_diagonal_way_out_then_menu_load_in_play", LoadedBy::MenuLoadInPlay, 336, 268, 9, 7, 11, 9,
+                     9, 7, WalledIn::CanWalk, {"W", "A"}},
+        // The box (rows 8 and 9) stands on row 9's obstacles, row 7 above it
+        // is one too. The view scrolls up, so the walk up probes 5 pixels
+        // above the box, still on row 8; the stored step would reach row 7.
+        WalledInCase{"scrolled_view_walks_up", LoadedBy::StartState2, 336, 279, 9, 7, 11, 9, 10, 8,
+                     WalledIn::CanWalk, {"W"}},
+        WalledInCase{"no_cell_at_all", LoadedBy::StartState2, 336, 268, 0, 0, 29, 29, -1, -1, WalledIn::NoCell, {}},
+        WalledInCase{"no_cell_at_all_then_title_load", LoadedBy::TitleLoad, 336, 268, 0, 0, 29, 29, -1, -1,
+                     WalledIn::NoCell, {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- a failed save
