@@ -589,21 +589,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- a failed save
-// SAVE and slot 1 clicked while a folder stands at the name the save is
-// first written to: the message names that temporary file.
-TEST(FailedSave, NamesTheFolderAtTheTemporaryName)
+// SAVE and slot 1 clicked in a game whose slot can't be replaced: the
+// message names the real cause, and the old save stays as it was.
+enum class Blocks { ReadOnlySave, FolderAtTheSave, LinkToNowhereAsTheFolder };
+
+struct FailedSaveCase {
+    const char* what;
+    Blocks blocks;
+    const char* report;
+};
+
+void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.what; }
+
+class FailedSave : public ::testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSave, NamesItsRealCause)
 {
+    const FailedSaveCase& c = GetParam();
     const fs::path root = DemoFolder();
     SetStartState(root, 3);
-    fs::create_directories(root / "Save" / "tev1.jsv.tmp");
+    const std::string old = "an old save\n";
+    switch (c.blocks) {
+    case Blocks::ReadOnlySave:
+        fs::create_directories(root / "Save");
+        WriteFile(root / "Save" / "tev1.jsv", old);
+        fs::permissions(root / "Save" / "tev1.jsv", fs::perms::owner_read | fs::perms::group_read);
+        break;
+    case Blocks::FolderAtTheSave: fs::create_directories(root / "Save" / "tev1.jsv"); break;
+    case Blocks::LinkToNowhereAsTheFolder:
+        fs::remove_all(root / "Save");
+        fs::create_directory_symlink("Saves", root / "Save");
+        break;
+    }
     Input input;
     input.SaveToSlot1(5);
     const fs::path in = input.Write(root / "run1.in");
     ASSERT_EQ(RunHarnessProcess(root, {"--passes", "60", "--input", in.string()}), 0);
     EXPECT_TRUE(LogHas(root / "run1.log", "save write 1"));
-    EXPECT_TRUE(LogHas(root / "run1.log", "text=\"存档失败，原来的存档未改动：Save\\tev1.jsv.tmp（是一个文件夹）\""));
+    EXPECT_EQ(LogCount(root / "run1.log", "text=\"存档失败"), 1);
+    EXPECT_TRUE(LogHas(root / "run1.log", std::string("text=\"") + c.report + "\"")) << c.report;
     EXPECT_FALSE(LogHas(root / "run1.log", "ui load saved_frame"));
+    if (c.blocks == Blocks::ReadOnlySave)
+        EXPECT_EQ(ReadFile(root / "Save" / "tev1.jsv"), old);
+    if (c.blocks == Blocks::FolderAtTheSave)
+        EXPECT_TRUE(fs::is_directory(root / "Save" / "tev1.jsv"));
+    if (c.blocks == Blocks::LinkToNowhereAsTheFolder)
+        EXPECT_FALSE(fs::exists(root / "Saves"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveLoad, FailedSave,
+    ::testing::Values(FailedSaveCase{"read_only_save", Blocks::ReadOnlySave,
+                                     "存档失败，原来的存档未改动：Save\\tev1.jsv（没有写入权限）"},
+                      FailedSaveCase{"folder_at_the_save", Blocks::FolderAtTheSave,
+                                     "存档失败，原来的存档未改动：Save\\tev1.jsv（是一个文件夹）"},
+                      FailedSaveCase{"link_to_nowhere_as_the_folder", Blocks::LinkToNowhereAsTheFolder,
+                                     "存档失败，原来的存档未改动：Save\\tev1.jsv（文件夹不存在）"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- links
 // A game saved by a first process from the menu; then a link is planted

@@ -2,6 +2,11 @@
 // failed saves that leave the old file whole.
 #include "script_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "core/graph.h"
@@ -255,40 +260,63 @@ TEST_F(SaveGames, DamagedFilesAreRefusedAndNothingChanges)
 
 TEST_F(SaveGames, FailedSaveLeavesTheOldFileAndSaysSo)
 {
+    namespace fs = std::filesystem;
     MakeGame();
     ASSERT_EQ(g_Ui.SaveGame(7), 1);
     const std::string old = ReadFile(SavePath(7));
     g_Ui.UnloadAll();
     g_Role.x = 999;
-    // The temporary file can't be made: a folder stands in its place.
-    std::filesystem::create_directories(SavePath(7).string() + ".tmp");
+    // A save file without a write bit is kept, as opening it to write would
+    // refuse it (even for a user whom the system lets write anything).
+    fs::permissions(SavePath(7), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(g_Ui.SaveGame(7), 0);
     EXPECT_EQ(ReadFile(SavePath(7)), old);
     EXPECT_FALSE(HasFrame("saved_frame"));
     EXPECT_EQ(CountAlerts("存档失败"), 1);
+    EXPECT_EQ(CountAlerts("存档失败，原来的存档未改动：Save\\tev7.jsv（没有写入权限）"), 1);
 
-    EXPECT_EQ(CountAlerts("是一个文件夹"), 1) << "the system's reason, in Chinese";
-    EXPECT_EQ(CountAlerts("存档失败，原来的存档未改动：Save\\tev7.jsv.tmp（是一个文件夹）"), 1)
-        << "the folder stands at the temporary file's name";
+    // A folder at the slot's name.
+    fs::create_directories(SavePath(6));
+    EXPECT_EQ(g_Ui.SaveGame(6), 0);
+    EXPECT_EQ(CountAlerts("存档失败，原来的存档未改动：Save\\tev6.jsv（是一个文件夹）"), 1)
+        << "the system's reason, in Chinese";
+    EXPECT_TRUE(fs::is_directory(SavePath(6)));
 
     // No save folder at all.
-    std::filesystem::remove_all(root_ / "Save");
+    fs::remove_all(root_ / "Save");
     EXPECT_EQ(g_Ui.SaveGame(1), 0);
-    EXPECT_EQ(CountAlerts("存档失败"), 2);
+    EXPECT_EQ(CountAlerts("存档失败"), 3);
     EXPECT_EQ(CountAlerts("存档失败，原来的存档未改动：Save\\tev1.jsv（文件夹不存在）"), 1);
     EXPECT_EQ(g_Ui.LoadGame(1), 0);
+
+    // A link to nowhere stands for the save folder: it is said not to be
+    // there, not to lead out of the game folder.
+    fs::create_directory_symlink(root_ / "gone", root_ / "Save");
+    EXPECT_EQ(g_Ui.SaveGame(1), 0);
+    EXPECT_EQ(CountAlerts("存档失败，原来的存档未改动：Save\\tev1.jsv（文件夹不存在）"), 2);
+    EXPECT_EQ(CountAlerts("经链接通到游戏文件夹之外"), 0);
+    EXPECT_EQ(g_Ui.LoadGame(1), 0);
+    EXPECT_FALSE(fs::exists(root_ / "gone"));
 }
 
-
-TEST_F(SaveGames, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
+// Temporary files that killed saves left (their process is gone) are
+// cleared by the next save of the slot, never written through; a folder is
+// left alone, and so is a name of the save's that no process wrote.
+TEST_F(SaveGames, WhatStandsAtAnAbandonedTemporaryNameIsNeverWrittenThrough)
 {
     namespace fs = std::filesystem;
     const fs::path outside = TempDir("outside") / "precious.txt";
+    // A process that has ended.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     enum class Stands { Nothing, StaleFile, LinkToOutside, LinkToFullDevice, Folder };
     struct Case {
         const char* what;
         Stands stands;
-        bool saves;
+        bool cleared;
     } cases[] = {
         {"nothing", Stands::Nothing, true},
         {"a stale file", Stands::StaleFile, true},
@@ -305,7 +333,9 @@ TEST_F(SaveGames, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
         ASSERT_EQ(g_Ui.SaveGame(8), 1);
         const std::string old = ReadFile(SavePath(8));
         WriteFile(outside, "keep me");
-        const fs::path temp = SavePath(8).string() + ".tmp";
+        const fs::path temp = SavePath(8).string() + "." + std::to_string(gone) + "-1.tmp";
+        const fs::path fixed = SavePath(8).string() + ".tmp"; // no save's own name
+        WriteFile(fixed, "not ours");
         switch (c.stands) {
         case Stands::Nothing: break;
         case Stands::StaleFile: WriteFile(temp, "half a save"); break;
@@ -315,22 +345,63 @@ TEST_F(SaveGames, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough)
         }
         g_Ui.UnloadAll();
         g_Role.x = 200;
-        EXPECT_EQ(g_Ui.SaveGame(8), c.saves ? 1 : 0);
+        EXPECT_EQ(g_Ui.SaveGame(8), 1);
         EXPECT_EQ(ReadFile(outside), "keep me");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SavePath(8))));
-        EXPECT_EQ(HasFrame("saved_frame"), c.saves);
-        EXPECT_EQ(CountAlerts("存档失败"), c.saves ? 0 : 1);
-        if (c.saves) {
-            EXPECT_NE(ReadFile(SavePath(8)), old);
-            EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
-            g_Role.x = 0;
-            ASSERT_EQ(g_Ui.LoadGame(8), 1);
-            EXPECT_EQ(g_Role.x, 200);
-        } else {
-            EXPECT_EQ(ReadFile(SavePath(8)), old);
-            fs::remove_all(temp);
+        EXPECT_TRUE(HasFrame("saved_frame"));
+        EXPECT_EQ(CountAlerts("存档失败"), 0);
+        EXPECT_NE(ReadFile(SavePath(8)), old);
+        EXPECT_EQ(fs::exists(fs::symlink_status(temp)), !c.cleared);
+        EXPECT_EQ(ReadFile(fixed), "not ours");
+        // Nothing else is left beside the saves.
+        size_t entries = 0;
+        for (const auto& e : fs::directory_iterator(root_ / "Save")) {
+            (void)e;
+            ++entries;
+        }
+        EXPECT_EQ(entries, c.cleared ? 2u : 3u);
+        g_Role.x = 0;
+        ASSERT_EQ(g_Ui.LoadGame(8), 1);
+        EXPECT_EQ(g_Role.x, 200);
+        fs::remove_all(temp);
+        fs::remove(fixed);
+    }
+}
+
+// Two games save one slot at the same time, again and again: every save
+// succeeds, and the slot always holds one whole save.
+TEST_F(SaveGames, TwoGamesSavingOneSlotAtOnceNeverTearIt)
+{
+    namespace fs = std::filesystem;
+    MakeGame();
+    g_Ui.UnloadAll();
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            g_Role.x = static_cast<float>(100 + w);
+            int failed = 0;
+            for (int i = 0; i < 150; ++i) {
+                if (g_Ui.SaveGame(9) != 1)
+                    ++failed;
+                g_Ui.UnloadAll();
+            }
+            ::_exit(std::min(failed, 100));
         }
     }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed";
+    }
+    ASSERT_EQ(g_Ui.LoadGame(9), 1);
+    EXPECT_TRUE(g_Role.x == 100 || g_Role.x == 101) << g_Role.x;
+    EXPECT_EQ(CountAlerts("存档文件已损坏"), 0);
+    // No temporary file is left.
+    for (const auto& e : fs::directory_iterator(root_ / "Save"))
+        EXPECT_EQ(e.path().filename(), "tev9.jsv");
 }
 
 TEST_F(SaveGames, ATalkFlagHoldsOnlyWhileATalkIsLive)
