@@ -53,8 +53,13 @@ Graph::~Graph()
 void Graph::ReadConfig()
 {
     const char* kName = "config.jcf";
-    if (!FileExists(kName))
+    if (!FileExists(kName)) {
+        // No file means the defaults; something else at the name (a FIFO,
+        // a device) is no file to read, and is said.
+        if (plat::P().paths().Resolve(kName).error == plat::PathError::None)
+            Alert((std::string(GBK("配置文件不是普通文件，未读取，按默认设置启动：")) + kName).c_str());
         return;
+    }
     FILE* f = OpenDataFile(kName, DataKind::Config);
     if (!f)
         return;

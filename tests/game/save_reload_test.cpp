@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,8 +81,9 @@ private:
     int cursorX_ = 320, cursorY_ = 240;
 };
 
-// One run of the harness program on `root`; its exit code.
-int RunHarnessProcess(const fs::path& root, std::vector<std::string> args)
+// One run of the harness program on `root`; its exit code, -2 when it was
+// still running after `limitSeconds` and was stopped.
+int RunHarnessProcess(const fs::path& root, std::vector<std::string> args, int limitSeconds = 300)
 {
     args.insert(args.begin(), {TEV_HEADLESS_BIN, "--root", root.string(), "--log", (root / "run1.log").string()});
     const pid_t pid = ::fork();
@@ -96,7 +99,14 @@ int RunHarnessProcess(const fs::path& root, std::vector<std::string> args)
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+        if (waited >= limitSeconds * 20) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -2;
+        }
+        ::usleep(50000);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -752,6 +762,51 @@ INSTANTIATE_TEST_SUITE_P(
         SaveLinkCase{"folder_inside_title_load", Link::FolderInside, LoadedBy::TitleLoad, "", true},
         SaveLinkCase{"folder_inside_menu_load_in_play", Link::FolderInside, LoadedBy::MenuLoadInPlay, "", true}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------- data files that are no regular file
+struct FifoCase {
+    const char* what;
+    const char* file; // in the game folder, replaced by a FIFO
+};
+
+void PrintTo(const FifoCase& c, std::ostream* os) { *os << c.what; }
+
+class FifoAtADataFile : public ::testing::TestWithParam<FifoCase> {};
+
+// A FIFO at the name of a file the game reads (nothing ever writes to it):
+// a new game is started and the role walks; the game never waits on it,
+// refuses it with the report of a file it can't open, naming it, and runs
+// its passes to the end.
+TEST_P(FifoAtADataFile, IsRefusedWithoutWaiting)
+{
+    const FifoCase& c = GetParam();
+    const fs::path root = DemoFolder();
+    SetStartState(root, 3);
+    const fs::path file = root / c.file;
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    Input input;
+    input.Key(5, "D", 20);
+    const int rc = RunHarnessProcess(root, {"--passes", "40", "--input", input.Write(root / "run1.in").string()}, 30);
+    ASSERT_NE(rc, -2) << "the game waited on the FIFO";
+    EXPECT_EQ(rc, 0);
+    const std::string name = fs::path(c.file).filename().string();
+    const auto lines = ReadLines(root / "run1.log");
+    const bool named = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return (l.find("text=") != std::string::npos || l.find("debug") != std::string::npos) &&
+               l.find(name) != std::string::npos;
+    });
+    EXPECT_TRUE(named) << "a report names " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveLoad, FifoAtADataFile,
+                         ::testing::Values(FifoCase{"config", "config.jcf"},
+                                           FifoCase{"picture", "Resource/bmp/ui_border_top.bmp"},
+                                           FifoCase{"frame", "ui/main_frame.jui"}, FifoCase{"map", "Map/demo.jmap"},
+                                           FifoCase{"script", "Script/demo_npc.jsr"},
+                                           FifoCase{"sound", "Resource/wav/footstep.wav"},
+                                           FifoCase{"music", "Resource/mid/village.mid"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- events
 struct EventEdgeCase {

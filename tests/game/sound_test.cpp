@@ -358,6 +358,20 @@ TEST_F(Sound, WaveFileTable)
     EXPECT_TRUE(g_Sound.waves.empty());
 }
 
+// A WAVE larger than any effect is refused as every file too large is: its
+// name, its size and the cap. (The file is sparse: it takes no disk.)
+TEST_F(Sound, AWaveOverItsCapIsNamedWithItsSize)
+{
+    const uint64_t cap = plat::kMaxWaveDataBytes + (uint64_t{1} << 20);
+    AddWave("huge", Riff(Fmt() + Chunk("data", Samples(100))));
+    std::filesystem::resize_file(root / "Resource" / "wav" / "huge.wav", cap + 1);
+    g_Sound.PlayWave("huge");
+    EXPECT_EQ((std::vector<std::string>{"文件太大，不能读入！", "Resource\\wav\\huge.wav（" + std::to_string(cap + 1) +
+                                                                 "字节，上限" + std::to_string(cap) + "字节）"}),
+              Boxes());
+    EXPECT_EQ(0, g_Sound.waves.back().active);
+}
+
 TEST_F(Sound, NamesLeavingTheGameFolderAreRefusedForEveryKindOfFile)
 {
     g_Control.InitInput();
