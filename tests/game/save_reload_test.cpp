@@ -808,6 +808,50 @@ INSTANTIATE_TEST_SUITE_P(SaveLoad, FifoAtADataFile,
                                            FifoCase{"music", "Resource/mid/village.mid"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// ---------------------------------------------------------------- an actor's division
+// The frames' hashes of a harness run that loads slot 1 at start-up.
+std::vector<std::string> FrameHashes(const fs::path& root)
+{
+    SetStartState(root, 2);
+    EXPECT_EQ(RunHarnessProcess(root, {"--passes", "12", "--hash", "--log", (root / "run2.log").string()}), 0);
+    std::vector<std::string> hashes;
+    for (const std::string& l : ReadLines(root / "run2.log"))
+        if (l.find(" hash ") != std::string::npos)
+            hashes.push_back(l.substr(l.find(" hash ")));
+    return hashes;
+}
+
+// An NPC or a monster whose division lies far below its cell (up to the
+// largest number, from its record or a save) is painted as one whose
+// division lies just below it: the whole cell over the role.
+TEST(ActorDivision, FarBeyondTheCellPaintsAsJustBeyondIt)
+{
+    for (const char* actor : {"npc", "monster"}) {
+        SCOPED_TRACE(actor);
+        std::vector<std::string> frames[2];
+        int i = 0;
+        for (const char* division : {"1000", "2147483647"}) {
+            const fs::path root = DemoFolder();
+            WriteMap(root, "field", MapText(30, 30, "30,30,1,320,240"));
+            std::vector<std::string> lines = {
+                "AddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,50,12,8,1,0,25,footstep,0,-1,);"};
+            if (std::string(actor) == "npc")
+                lines.push_back(std::string("AddNpc(,0,阿福,12,330,230,NULL,1,4,4,32,28,46,") + division +
+                                ",0,100,-1,);");
+            else
+                lines.push_back(std::string("AddMonster(,0,史莱姆,6,330,230,NULL,1,4,8,24,56,") + division +
+                                ",40,50,0,10,2,-1,5,0,1,0,0,30,12,NULL,slimedie,-1,1000,);");
+            lines.insert(lines.end(), {"SaveGame(1)", "EOF"});
+            WriteScript(root, "place", lines);
+            ASSERT_EQ(RunHarnessProcess(root, {"--map", "field", "--script", "place", "--passes", "2"}), 0);
+            ASSERT_TRUE(fs::exists(root / "Save" / "tev1.jsv"));
+            frames[i++] = FrameHashes(root);
+        }
+        ASSERT_GE(frames[0].size(), 10u);
+        EXPECT_EQ(frames[0], frames[1]);
+    }
+}
+
 // ---------------------------------------------------------------- events
 struct EventEdgeCase {
     const char* what;
