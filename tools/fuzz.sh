@@ -57,7 +57,9 @@ fill_seeds() {
     cp "$demo/Map/small.jmap" "$demo/Map/demo.jmap" "$seeds/map/"* "$dir/" ;;
   fuzz_script) cp "$demo/Script/"*.jsr "$seeds/script/"* "$dir/" ;;
   fuzz_ui_frame) cp "$demo/ui/"*.jui "$seeds/ui_frame/"* "$dir/" ;;
-  fuzz_save) if [ -f "$save_seed" ]; then cp "$save_seed" "$dir/"; fi ;;
+  fuzz_save)
+    cp "$seeds/save/"* "$dir/"
+    if [ -f "$save_seed" ]; then cp "$save_seed" "$dir/"; fi ;;
   fuzz_config) cp "$demo/config.jcf" "$seeds/config/"* "$dir/" ;;
   fuzz_bmp | fuzz_picture)
     cp "$demo/Resource/bmp/cursor.bmp" "$demo/Resource/bmp/ui_bar_hp.bmp" "$demo/Resource/bmp/deadrole.bmp" \
