@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,14 +165,16 @@ TEST(Paths, AtomicWriteKeepsTheTargetsModeAndLeavesNoTemporaryFile)
     EXPECT_EQ(ReadBytes(root + "real/b.jmap"), "via link");
 }
 
-// A save killed after writing its bytes leaves its temporary file behind:
-// each target has one fixed temporary name, so killed saves leave at most
-// one such file, and the next save of that target clears it.
-TEST(Paths, KilledSavesLeaveAtMostOneTemporaryFile)
+// A save killed after writing its bytes leaves its temporary file behind,
+// under a name of its own: the next save of that target clears every one
+// whose writer is gone (so killed saves leave at most one), and never
+// writes through what stands there.
+TEST(Paths, KilledSavesLeaveTemporaryFilesTheNextSaveClears)
 {
     QTemporaryDir dir;
     const QString root = dir.path() + "/";
     WriteBytes(root + "a.jmap", "old");
+    pid_t lastKilled = 0;
     for (int i = 0; i < 20; ++i) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
@@ -183,21 +187,65 @@ TEST(Paths, KilledSavesLeaveAtMostOneTemporaryFile)
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        lastKilled = pid;
     }
     EXPECT_EQ(ReadBytes(root + "a.jmap"), "old");
-    EXPECT_EQ(FolderEntries(root), (QStringList{".a.jmap.tmp", "a.jmap"}));
+    const QStringList left = FolderEntries(root);
+    EXPECT_EQ(left.size(), 2);
+    for (const QString& name : left)
+        if (name != "a.jmap")
+            EXPECT_TRUE(name.startsWith(".a.jmap.") && name.endsWith(".tmp")) << name.toStdString();
     QString error;
     ASSERT_TRUE(fr::writeFileAtomic(root + "a.jmap", "new", error)) << error.toStdString();
     EXPECT_EQ(FolderEntries(root), QStringList{"a.jmap"});
     EXPECT_EQ(ReadBytes(root + "a.jmap"), "new");
 
-    // A link left under the temporary name is replaced, not written through.
+    // A link left under a killed save's temporary name is removed, not
+    // written through; a folder there, and a name no save of ours gives,
+    // are left alone.
     WriteBytes(root + "other", "keep");
-    ASSERT_TRUE(QFile::link(root + "other", root + ".a.jmap.tmp"));
+    const QString stale = QStringLiteral(".a.jmap.%1-7.tmp").arg(lastKilled);
+    ASSERT_TRUE(QFile::link(root + "other", root + stale));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral(".a.jmap.%1-8.tmp").arg(lastKilled)));
+    ASSERT_TRUE(QDir().mkpath(root + ".a.jmap.tmp"));
     ASSERT_TRUE(fr::writeFileAtomic(root + "a.jmap", "newer", error)) << error.toStdString();
     EXPECT_EQ(ReadBytes(root + "other"), "keep");
     EXPECT_EQ(ReadBytes(root + "a.jmap"), "newer");
-    EXPECT_EQ(FolderEntries(root), (QStringList{"a.jmap", "other"}));
+    EXPECT_EQ(FolderEntries(root), (QStringList{QStringLiteral(".a.jmap.%1-8.tmp").arg(lastKilled), ".a.jmap.tmp",
+                                                "a.jmap", "other"}));
+}
+
+// Two editors save one map at the same time, again and again: every save
+// succeeds and the map is always one whole save.
+TEST(Paths, TwoSavesOfOneFileAtOnceNeverTearIt)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    WriteBytes(root + "a.jmap", "old");
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            const QByteArray bytes(64 * 1024, w == 0 ? 'a' : 'b');
+            int failed = 0;
+            for (int i = 0; i < 150; ++i) {
+                QString error;
+                if (!fr::writeFileAtomic(root + "a.jmap", bytes, error))
+                    ++failed;
+            }
+            ::_exit(std::min(failed, 100));
+        }
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed";
+    }
+    const QByteArray bytes = ReadBytes(root + "a.jmap");
+    EXPECT_TRUE(bytes == QByteArray(64 * 1024, 'a') || bytes == QByteArray(64 * 1024, 'b'));
+    EXPECT_EQ(FolderEntries(root), QStringList{"a.jmap"});
 }
 
 TEST(Paths, FailedAtomicWritesLeaveTheOldFileWhole)
@@ -242,23 +290,6 @@ TEST(Paths, FailedAtomicWritesLeaveTheOldFileWhole)
     EXPECT_EQ(ReadBytes(root + "Map/a.jmap"), old);
     EXPECT_EQ(FolderEntries(root + "Map"), QStringList{"a.jmap"});
     EXPECT_EQ(FolderEntries(root), (QStringList{"Map", "plain", "ro.jmap"}));
-}
-
-// A folder standing at the temporary name stops the save; the message
-// names that folder, not the target, which is a file.
-TEST(Paths, AFolderAtTheTemporaryNameIsTheOneNamed)
-{
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/";
-    WriteBytes(root + "a.jmap", "old");
-    ASSERT_TRUE(QDir().mkpath(root + ".a.jmap.tmp"));
-    QString error;
-    EXPECT_FALSE(fr::writeFileAtomic(root + "a.jmap", "new", error));
-    EXPECT_TRUE(error.contains(root + ".a.jmap.tmp")) << error.toStdString();
-    EXPECT_TRUE(error.contains("文件夹")) << error.toStdString();
-    EXPECT_FALSE(error.contains(QStringLiteral("（是一个文件夹）"))) << error.toStdString();
-    EXPECT_EQ(ReadBytes(root + "a.jmap"), "old");
-    EXPECT_TRUE(QFileInfo(root + ".a.jmap.tmp").isDir());
 }
 
 // A file the editor names itself, with a link at its name: followed while
