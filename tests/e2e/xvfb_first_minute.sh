@@ -121,7 +121,7 @@ what = sys.argv[2]
 if what == "village":
     ok = count((23, 23, 616, 344), grass) > 12500
 elif what == "menu":
-    ok = count((210, 90, 430, 370), panel) > 5000 and count((210, 90, 430, 370), grass) < 500
+    ok = count((40, 90, 260, 370), panel) > 5000 and count((40, 90, 260, 370), grass) < 500
 elif what == "name":
     # The name's place in the panel, pixel for pixel as in the other shot.
     other = subprocess.run(["convert", sys.argv[3], "-depth", "8", "ppm:-"], capture_output=True).stdout
