@@ -310,14 +310,15 @@ def generate(root):
     f.button("levelup_ok", "ui_btn_ok", 5, centred(170, 300), 180, "d_delui_levelup_frame")
     f.write(root)
 
-    # Death: load a saved game or end. The buttons stand below the LOAD
-    # box's slots (a double click on LOAD only opens the box), END right of
-    # its BACK.
-    f = dialog_box("dead_frame", "The role has fallen: load a saved game, or end.", 130, 200, 380, 150,
+    # Death: load a saved game or end. The notice stands at the top of the
+    # view, its buttons above every button of the LOAD box: a double click
+    # on LOAD only opens the box, and no click after the box has closed
+    # ends the game.
+    f = dialog_box("dead_frame", "The role has fallen: load a saved game, or end.", 130, 30, 380, 150,
                    "ui_dead_panel", "你倒下了……", layer=4)
-    f.button("dead_load", "ui_btn_load", 5, 178, 286, "d_newui_selectload_frame")
-    f.button("dead_exit", "ui_btn_exit", 5, 382, 286, "d_sys_exitgame")
-    f.text("dead_hint", 5, 180, 246, 280, 20, "读取进度，或者结束游戏", 16, PALE)
+    f.button("dead_load", "ui_btn_load", 5, 178, 116, "d_newui_selectload_frame")
+    f.button("dead_exit", "ui_btn_exit", 5, 382, 116, "d_sys_exitgame")
+    f.text("dead_hint", 5, 180, 76, 280, 20, "读取进度，或者结束游戏", 16, PALE)
     f.write(root)
 
     # The status screen: the role's values, its items (a click on a book
