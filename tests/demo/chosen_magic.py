@@ -15,9 +15,8 @@ import pathlib
 import shutil
 import sys
 
-from harness_play import centre, finish, frame_of, frame_pixels, game_copy, play, read_frames
+from harness_play import boxed_text, centre, finish, frame_of, game_copy, play, read_frames
 
-WHITE = (255, 255, 255)
 # Where the name is drawn: the panel under the map, the status screen.
 PANEL = (282, 418)
 STATE = (216, 194)
@@ -40,18 +39,6 @@ def run(headless, game, work, lines, passes, looks):
     play(headless, game, work, lines, passes,
          ["--dump", ",".join(str(f) for f in frames.values()), "--dump-dir", str(dumps)])
     return {at: dumps / ("frame-%d.ppm" % f) for at, f in frames.items()}
-
-
-def boxed_text(ppm, at, count):
-    """The bytes of the box-font text whose first cell is at `at`."""
-    pixel = frame_pixels(ppm)
-    out = bytearray()
-    for i in range(count):
-        x, y = at[0] + 8 * i, at[1]
-        if pixel(x + 1, y + 2) != WHITE:
-            break
-        out.append(sum(1 << bit for bit in range(8) if pixel(x + 3 + (bit & 1), y + 4 + bit) == WHITE))
-    return bytes(out)
 
 
 def main():

@@ -69,6 +69,25 @@ def frame_pixels(ppm):
     return lambda x, y: tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3])
 
 
+# The box font's ink (texts drawn white).
+WHITE = (255, 255, 255)
+
+
+def boxed_text(ppm, at, count, ink=WHITE):
+    """The bytes of the box-font text (the harness's default font draws each
+    byte as a box with its bits marked in it) whose first cell is at `at`,
+    drawn in the colour `ink` (None: the colour of the first cell's box)."""
+    pixel = frame_pixels(ppm)
+    ink = ink or pixel(at[0] + 1, at[1] + 2)
+    out = bytearray()
+    for i in range(count):
+        x, y = at[0] + 8 * i, at[1]
+        if pixel(x + 1, y + 2) != ink:
+            break
+        out.append(sum(1 << bit for bit in range(8) if pixel(x + 3 + (bit & 1), y + 4 + bit) == ink))
+    return bytes(out)
+
+
 def finish(failures):
     for f in failures:
         print("FAIL: " + f)

@@ -269,8 +269,10 @@ STORY = [
     ("slot 1 is loaded again", r" save load 1$"),
     ("to the field for the fight", r" script open door1$"),
     ("the role hits the demon king", r" monster hit 魔王 "),
-    ("the demon king's fall is seen", r" script open ending$"),
+    # He breaks apart with his sound at once (no level-up notice holds
+    # the world), before the clock sees him gone.
     ("the king's death sound", r" sound play demondie$"),
+    ("the demon king's fall is seen", r" script open ending$"),
     ("the ending's music", r" midi run ending$"),
     ("the closing talk", r" stmt ending Talk$"),
     ("back to the title", r" state 3->1$"),

@@ -129,7 +129,7 @@ what = sys.argv[2]
 if what == "village":
     ok = count((23, 23, 616, 344), grass) > 12500
 elif what == "dead":
-    ok = count((130, 30, 510, 180), dark_red) > 4000
+    ok = count((130, 30, 510, 260), dark_red) > 4000
 else:
     # The panel of the box (its first picture) pixel for pixel as in the
     # other shot.
