@@ -19,8 +19,9 @@ demo_in_play "$DEMO"
 # cast with Esc aims, and its kill could bring a level-up notice over the
 # menu.
 printf 'EOF' > "$work/game/Script/demo_npc.jsr"
-grep -a -v ',6,512,160,\|,6,384,352,' "$work/game/Script/demo_monster.jsr" > "$work/monsters"
-mv "$work/monsters" "$work/game/Script/demo_monster.jsr"
+# (sed keeps the list's last line, "EOF", without a line end, as the game
+# reads it.)
+sed -i -e '/,6,512,160,/d' -e '/,6,384,352,/d' "$work/game/Script/demo_monster.jsr"
 sed -i -e 's/AddItem("book1")/AddItem("book1")\r\nAddItem("book2")\r\nAddItem("book3")/' \
   -e 's/KeyTable(key2,0)/KeyTable(key2,1)/' -e 's/KeyTable(key3,0)/KeyTable(key3,1)/' "$work/game/Script/gameinit.jsr"
 rm -f "$shots"/first-minute-*.png
