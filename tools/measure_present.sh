@@ -64,14 +64,15 @@ for r in $(seq 1 "$rounds"); do
     rm -rf "$work/play" && cp -r "$work/game" "$work/play"
     COUNTER=$work/counter.so xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" "$game" "$work/out" "$work/play"
     read -r frames cpu wall < "$work/out"
-    echo "$game $frames $cpu $wall" | tee -a "$results"
+    printf '%s\t%s\t%s\t%s\n' "$game" "$frames" "$cpu" "$wall" | tee -a "$results"
   done
 done
 python3 - "$results" <<'PY'
 import statistics, sys
 runs = {}
+# One run a line, its fields between tabs: a game's path may hold blanks.
 for line in open(sys.argv[1]):
-    game, frames, cpu, wall = line.split()
+    game, frames, cpu, wall = line.rstrip("\n").split("\t")
     runs.setdefault(game, []).append((int(frames), float(cpu), float(wall)))
 print("%-40s %16s %12s" % ("game", "CPU ms / frame", "frames / s"))
 for game, rs in runs.items():

@@ -57,7 +57,9 @@ void Parts::PaintUiFrame(const std::string& frameName) { g_Ui.Paint(frameName); 
 
 void Parts::PaintUiLayer(size_t frameIndex, int32_t layer) { g_Ui.PaintLayer(g_Graph.BUF, g_Ui.frames[frameIndex], layer); }
 
-void Parts::PaintState() { g_Role.PaintState(); }
+void Parts::ShowState() { g_Role.ShowState(); }
+
+void Parts::PaintState() { g_Role.PaintCornerTexts(); }
 
 void Parts::SetLocalVar(const std::string& type, const std::string& name, int32_t value)
 {
@@ -141,6 +143,11 @@ void PaintLayToBuffer()
             if (parts.PaintLayer(layer, window, vx, vy) < 0)
                 Alert(GBK("PaintLayToBuffer 后3层Lay 失败！"));
 
+    // The values are set before the panel is painted: the frame paints the
+    // panel's texts again with the other frames' layers, and both paints
+    // must show the same values (set after, a changed number showed its old
+    // and new digits over each other for a frame).
+    parts.ShowState();
     parts.PaintUiFrame("main_frame");
     parts.PaintState();
 }

@@ -36,6 +36,8 @@ public:
     virtual int32_t DamageMonster(size_t magicIndex, int32_t monsterIndex);
     virtual void PaintUiFrame(const std::string& frameName);
     virtual void PaintUiLayer(size_t frameIndex, int32_t layer);
+    // The role's values into the frames' texts, then the corner texts.
+    virtual void ShowState();
     virtual void PaintState();
     virtual void SetLocalVar(const std::string& type, const std::string& name, int32_t value);
 };

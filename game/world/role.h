@@ -58,6 +58,13 @@ public:
     void PaintRoleStatic(int32_t stipple);
     void CheckDead(int32_t times, int32_t ms);
     void LevelUp();
+    // The status values set into the open frames' texts and bars (the panel
+    // under the map, the status screen), then the level, attack and defence
+    // painted in the map's corner while play is on top. A frame sets the
+    // values before it paints any frame, so every paint of the frame shows
+    // the same ones; PaintState does both steps.
+    void ShowState();
+    void PaintCornerTexts();
     void PaintState();
 
     static constexpr int kItemSlots = 10;

@@ -201,9 +201,22 @@ void Role::CheckDead(int32_t times, int32_t ms)
 // ---------------------------------------------------------------- status panel
 void Role::PaintState()
 {
-    const std::string levelText = "Lv:" + IntToStr(level);
-    const std::string attackText = "Str:" + IntToStr(TruncToInt(attack));
-    const std::string defenceText = "Def:" + IntToStr(TruncToInt(defence));
+    ShowState();
+    PaintCornerTexts();
+}
+
+void Role::PaintCornerTexts()
+{
+    // The corner texts show only while play itself is on top.
+    if (Upcall<StatusFrames>::Get().TopFrame() != "main_frame")
+        return;
+    g_Graph.PaintText(g_Graph.BUF, "Lv:" + IntToStr(level), 33, 33, kWhite);
+    g_Graph.PaintText(g_Graph.BUF, "Str:" + IntToStr(TruncToInt(attack)), 33, 53, kWhite);
+    g_Graph.PaintText(g_Graph.BUF, "Def:" + IntToStr(TruncToInt(defence)), 33, 73, kWhite);
+}
+
+void Role::ShowState()
+{
     StatusFrames& frames = Upcall<StatusFrames>::Get();
     const std::string top = frames.TopFrame();
     if (top.empty())
@@ -213,8 +226,7 @@ void Role::PaintState()
     const MagicKind* chosen = MagicKindAt(magicKind);
     const std::string chosenName = chosen ? chosen->name : std::string();
     // The panel under the map follows the role also while other frames lie
-    // over it (a LOAD or a book chosen with the menu still open); the
-    // corner texts show only while play itself is on top.
+    // over it (a LOAD or a book chosen with the menu still open).
     const std::string panel = "main_frame";
     auto setText = [&](const char* element, const std::string& text) { frames.SetTextIn(panel, element, text); };
     setText("role_hpnum", IntToStr(TruncToInt(hp)));
@@ -232,11 +244,6 @@ void Role::PaintState()
     setText("role_expnum", IntToStr(TruncToInt(exp)));
     setText("role_goldnum", IntToStr(TruncToInt(gold)));
     setText("role_magicname", chosenName);
-    if (top == panel) {
-        g_Graph.PaintText(g_Graph.BUF, levelText, 33, 33, kWhite);
-        g_Graph.PaintText(g_Graph.BUF, attackText, 33, 53, kWhite);
-        g_Graph.PaintText(g_Graph.BUF, defenceText, 33, 73, kWhite);
-    }
     if (top == "state_frame") {
         frames.SetText("state_name", name);
         frames.SetText("state_level", IntToStr(level));

@@ -15,9 +15,8 @@ import pathlib
 import shutil
 import sys
 
-from harness_play import finish, frame_of, frame_pixels, game_copy, play
+from harness_play import boxed_text, centre, finish, frame_of, game_copy, play, read_frames
 
-WHITE = (255, 255, 255)
 # Where the name is drawn: the panel under the map, the status screen.
 PANEL = (282, 418)
 STATE = (216, 194)
@@ -40,18 +39,6 @@ def run(headless, game, work, lines, passes, looks):
     play(headless, game, work, lines, passes,
          ["--dump", ",".join(str(f) for f in frames.values()), "--dump-dir", str(dumps)])
     return {at: dumps / ("frame-%d.ppm" % f) for at, f in frames.items()}
-
-
-def boxed_text(ppm, at, count):
-    """The bytes of the box-font text whose first cell is at `at`."""
-    pixel = frame_pixels(ppm)
-    out = bytearray()
-    for i in range(count):
-        x, y = at[0] + 8 * i, at[1]
-        if pixel(x + 1, y + 2) != WHITE:
-            break
-        out.append(sum(1 << bit for bit in range(8) if pixel(x + 3 + (bit & 1), y + 4 + bit) == WHITE))
-    return bytes(out)
 
 
 def main():
@@ -77,7 +64,9 @@ def main():
     at += 10
     lines += ["%d key ESCAPE down" % at, "%d key ESCAPE up" % (at + 3)]
     cursor, at = (320, 240), at + 10
-    for x, y in ((320, 154), (320, 174), (320, 308), (320, 246)):  # SAVE, SLOT 1, OK, STATE
+    screens = read_frames(demo)
+    for x, y in (centre(screens, "mainmenu_frame", "menu_save"), centre(screens, "selectsave_frame", "save_slot1"),
+                 centre(screens, "saved_frame", "saved_ok"), centre(screens, "mainmenu_frame", "menu_state")):
         lines += ["%d mouse %d %d" % (at, x - cursor[0], y - cursor[1]), "%d button l down" % (at + 2),
                   "%d button l up" % (at + 5)]
         cursor, at = (x, y), at + 15
@@ -91,20 +80,20 @@ def main():
         cursor, at = (x, y), at + 15
 
     # The fire book clicked in the status screen: both name fire at once.
-    click(232, 240)
+    click(*centre(screens, "state_frame", "book1"))
     at += 5
     looks[at] = ("status screen", STATE, NAMES["1"], "the fire book clicked in STATE")
     looks[at + 1] = ("panel", PANEL, NAMES["1"], "the fire book clicked in STATE, seen under it")
     # Back to play, ice chosen; the menu again, LOAD, SLOT 1 there: the
     # save's thunder under the menu, still open.
     at += 5
-    click(320, 324)  # BACK
-    click(320, 292)  # BACK
+    click(*centre(screens, "state_frame", "state_back"))
+    click(*centre(screens, "mainmenu_frame", "menu_back"))
     lines += ["%d key 2 down" % at, "%d key 2 up" % (at + 3), "%d key ESCAPE down" % (at + 10),
               "%d key ESCAPE up" % (at + 13)]
     at += 25
-    click(320, 200)  # LOAD
-    click(320, 174)  # SLOT 1
+    click(*centre(screens, "mainmenu_frame", "menu_load"))
+    click(*centre(screens, "selectload_frame", "load_slot1"))
     at += 10
     looks[at] = ("panel", PANEL, NAMES["3"], "LOAD, SLOT 1 from the menu, seen under the menu")
     frames = run(headless, game, work, lines, at + 5, looks)

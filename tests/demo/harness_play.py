@@ -1,12 +1,18 @@
 """What the headless plays of the demo share: a copy of the demo folder set
 up for one play, a run of the harness on scripted input, the log's passes
-and the dumped frames."""
+the dumped frames, and the demo's screens as their frame files lay them
+out."""
+import csv
 import pathlib
 import re
 import shutil
 import subprocess
 
 MS_PER_PASS = 16
+
+# Actions that only open, close or explain screens.
+HARMLESS_HEADS = ("d_newui_", "d_delui_", "d_msg_")
+HARMLESS = {"NULL", "", "d_sys_closesave"}
 
 
 def game_copy(demo, game, start_state=None, edits=(), empty=()):
@@ -63,8 +69,66 @@ def frame_pixels(ppm):
     return lambda x, y: tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3])
 
 
+# The box font's ink (texts drawn white).
+WHITE = (255, 255, 255)
+
+
+def boxed_text(ppm, at, count, ink=WHITE):
+    """The bytes of the box-font text (the harness's default font draws each
+    byte as a box with its bits marked in it) whose first cell is at `at`,
+    drawn in the colour `ink` (None: the colour of the first cell's box)."""
+    pixel = frame_pixels(ppm)
+    ink = ink or pixel(at[0] + 1, at[1] + 2)
+    out = bytearray()
+    for i in range(count):
+        x, y = at[0] + 8 * i, at[1]
+        if pixel(x + 1, y + 2) != ink:
+            break
+        out.append(sum(1 << bit for bit in range(8) if pixel(x + 3 + (bit & 1), y + 4 + bit) == ink))
+    return bytes(out)
+
+
 def finish(failures):
     for f in failures:
         print("FAIL: " + f)
     print("%d failures" % len(failures))
     return 1 if failures else 0
+
+
+class Element:
+    """A picture, button or text of a frame file: its name, the area that
+    takes the pointer, and its actions."""
+
+    def __init__(self, fields):
+        kind = fields[0]
+        # A picture and a button carry a picture name before the layer.
+        at = 5 if kind in ("image", "button") else 3
+        self.name = fields[2]
+        x, y, _, _, dx, dy, hw, hh = (int(v) for v in fields[at + 1:at + 9])
+        self.area = (x + dx, y + dy, x + dx + hw, y + dy + hh)
+        self.clickable = fields[at + 9] == "True"
+        self.actions = [a for a in fields[at + 11:at + 14] if a not in ("NULL", "")]
+        self.takes_clicks = self.clickable and bool(self.actions)
+
+    def changes_game(self):
+        return self.clickable and any(a not in HARMLESS and not a.startswith(HARMLESS_HEADS) for a in self.actions)
+
+    def overlaps(self, other):
+        a, b = self.area, other.area
+        return a[0] <= b[2] and b[0] <= a[2] and a[1] <= b[3] and b[1] <= a[3]
+
+
+def read_frames(demo):
+    """The elements of each frame file of the game folder, by frame name."""
+    frames = {}
+    for path in sorted((pathlib.Path(demo) / "ui").glob("*.jui")):
+        text = path.read_bytes().decode("gbk")
+        rows = [r for r in csv.reader(line for line in text.splitlines() if not line.startswith("//")) if r]
+        frames[path.stem] = [Element(r) for r in rows if r[0] in ("image", "button", "string")]
+    return frames
+
+
+def centre(frames, frame, name):
+    """The middle of an element's area: where a player clicks it."""
+    e = next(e for e in frames[frame] if e.name == name)
+    return ((e.area[0] + e.area[2]) // 2, (e.area[1] + e.area[3]) // 2)

@@ -13,7 +13,7 @@ right click then closes it."""
 import pathlib
 import sys
 
-from harness_play import finish, game_copy, passes_of, play
+from harness_play import centre, finish, game_copy, passes_of, play, read_frames
 
 CURSOR = (320, 240)
 
@@ -25,7 +25,7 @@ def main():
     # A new game in the village; the bat chases the role at once.
     fight = game_copy(demo, work / "fight", 3, empty=("demo_npc",))
     calm = game_copy(demo, work / "calm", 3, empty=("demo_npc", "demo_monster"))
-    end = (320, 374)  # the main menu's END
+    end = centre(read_frames(demo), "mainmenu_frame", "menu_exit")
     # (what, game, the screen's opening in the log, the cursor's place,
     #  the button held, input opening the screen while it is held)
     cases = [

@@ -8,16 +8,19 @@ A copy of the demo whose new game starts in the field beside a king with
 few hit points (no other monster); the role walks into him from each side
 until he falls. When the ending's first talk is shown, the king must be
 gone from the monster list (the variable the game sets on his removal) and
-no pixel of his red skin may be in the view."""
+no pixel of his red skin may be in the view. No level-up notice may come up
+from the blow that fells him to the talk: no frame in between shows it."""
 import pathlib
 import re
 import sys
 
-from harness_play import finish, frame_of, frame_pixels, game_copy, passes_of, play
+from harness_play import boxed_text, finish, frame_of, frame_pixels, game_copy, passes_of, play
 
 # Where the role is put, and the key it walks with: the king comes for it
 # from the west, so it meets him walking west, or waits for him.
 APPROACHES = [("A", (300, 234)), ("A", (420, 300)), ("S", (160, 140)), ("W", (200, 330))]
+# The level-up notice's title (yellow), where its frame draws it.
+NOTICE_TITLE, NOTICE_AT = "等级提升！".encode("gbk"), (190, 126)
 
 
 def field_game(demo, work):
@@ -66,11 +69,23 @@ def main():
         if not gone or gone[0] > talk[0]:
             failures.append("%s: the talk began at pass %d, the king was removed at %s"
                             % (what, talk[0], gone[:1] or "none"))
+        fell = [p for p in passes_of(log, r" monster hit 魔王 ") if p <= talk[0]][-1]
+        notices = [p for p in passes_of(log, r" ui load levelup_frame$") if p >= fell]
+        if notices:
+            failures.append("%s: the level-up notice came up at pass %d, the king fell at pass %d"
+                            % (what, notices[0], fell))
         frame = frame_of(log, talk[0] + 5)
-        run(headless, game, work, key, start, dump=frame)
+        between = range(frame_of(log, fell), frame_of(log, talk[0]) + 1)
+        run(headless, game, work, key, start, dump=",".join(str(f) for f in [*between, frame]))
         skin = king_skin(work / "frames" / ("frame-%d.ppm" % frame))
         if skin:
             failures.append("%s: %d pixels of the king in the view as the talk is shown" % (what, skin))
+        shown = [f for f in between
+                 if boxed_text(work / "frames" / ("frame-%d.ppm" % f), NOTICE_AT, len(NOTICE_TITLE), None)
+                 == NOTICE_TITLE]
+        if shown:
+            failures.append("%s: the level-up notice shows in %d frames from the king's fall to the talk (frame %d on)"
+                            % (what, len(shown), shown[0]))
     return finish(failures)
 
 

@@ -16,6 +16,8 @@ import shutil
 import subprocess
 import sys
 
+from harness_play import centre, read_frames
+
 MS_PER_PASS = 16
 
 
@@ -23,10 +25,11 @@ class Input:
     """Builds the harness's input file: events at passes, with the pass
     counter moving on by `wait`."""
 
-    def __init__(self, start=1):
+    def __init__(self, screens, start=1):
         self.at = start
         self.lines = []
         self.cursor = [320, 240]
+        self.screens = screens
 
     def wait(self, passes):
         self.at += passes
@@ -47,6 +50,11 @@ class Input:
         self.lines.append("%d button %s down" % (self.at, button))
         self.lines.append("%d button %s up" % (self.at + 3, button))
         self.at += 6
+
+    def click_on(self, frame, name):
+        """A click on the middle of a screen's button, where its frame file
+        puts it."""
+        self.click(*centre(self.screens, frame, name))
 
     def text(self):
         return "\n".join(self.lines) + "\n"
@@ -99,7 +107,7 @@ def run(headless, demo, work, name, script, passes, extra=(), before=None):
 def main():
     headless, demo, work = (pathlib.Path(a) for a in sys.argv[1:4])
     work.mkdir(parents=True, exist_ok=True)
-    s = Input()
+    s = Input(read_frames(demo))
     s.wait(280)
     s.click(160, 314)  # START
     s.wait(40)
@@ -155,19 +163,19 @@ def main():
     # chosen there; back, back.
     s.key("ESCAPE", 3)
     s.wait(10)
-    s.click(320, 154)  # SAVE
+    s.click_on("mainmenu_frame", "menu_save")
     s.wait(10)
-    s.click(320, 174)  # SLOT 1
+    s.click_on("selectsave_frame", "save_slot1")
     s.wait(10)
-    s.click(320, 308)  # OK
+    s.click_on("saved_frame", "saved_ok")
     s.wait(10)
-    s.click(320, 246)  # STATE
+    s.click_on("mainmenu_frame", "menu_state")
     s.wait(20)
-    s.click(320, 240)  # the thunder book
+    s.click_on("state_frame", "book3")  # the thunder book
     s.wait(20)
-    s.click(320, 324)  # BACK
+    s.click_on("state_frame", "state_back")
     s.wait(10)
-    s.click(320, 292)  # BACK
+    s.click_on("mainmenu_frame", "menu_back")
     s.wait(10)
     # North through the door to the field, and back through its east door.
     s.key("A", 30)
@@ -178,11 +186,11 @@ def main():
     # Esc, LOAD, slot 1: back beside the girl; the menu closed.
     s.key("ESCAPE", 3)
     s.wait(10)
-    s.click(320, 200)  # LOAD
+    s.click_on("mainmenu_frame", "menu_load")
     s.wait(10)
-    s.click(320, 174)  # SLOT 1
+    s.click_on("selectload_frame", "load_slot1")
     s.wait(20)
-    s.click(320, 292)  # BACK
+    s.click_on("mainmenu_frame", "menu_back")
     s.wait(10)
     # The girl once more: one potion, typed into the number box.
     s.key("D", 3)
@@ -203,9 +211,9 @@ def main():
     s.key("W", 110)
     s.wait(1200)
     # The death notice: LOAD, slot 1: beside the girl again.
-    s.click(238, 214)  # LOAD
+    s.click_on("dead_frame", "dead_load")
     s.wait(10)
-    s.click(320, 174)  # SLOT 1
+    s.click_on("selectload_frame", "load_slot1")
     s.wait(40)
     fight_the_king(s)
     # The closing talk, its two boxes, and the title again; END there.
@@ -261,8 +269,10 @@ STORY = [
     ("slot 1 is loaded again", r" save load 1$"),
     ("to the field for the fight", r" script open door1$"),
     ("the role hits the demon king", r" monster hit 魔王 "),
-    ("the demon king's fall is seen", r" script open ending$"),
+    # He breaks apart with his sound at once (no level-up notice holds
+    # the world), before the clock sees him gone.
     ("the king's death sound", r" sound play demondie$"),
+    ("the demon king's fall is seen", r" script open ending$"),
     ("the ending's music", r" midi run ending$"),
     ("the closing talk", r" stmt ending Talk$"),
     ("back to the title", r" state 3->1$"),

@@ -2,7 +2,8 @@
 # tools/measure_present.sh as the README gives it, from a folder above the
 # game program: a program named by a relative path is found (the runs take
 # place elsewhere), and one that is not there is named in one clear line
-# before anything is set up.
+# before anything is set up. A program in a folder whose name holds a blank
+# is measured (one run) and its summary line names it whole.
 set -u
 G=${TEVLEGEND:?}
 SCRIPT=${MEASURE_PRESENT:?}
@@ -20,6 +21,15 @@ rc=$?
 check "a missing program fails" "[ $rc -eq 1 ]"
 check "a missing program is named in one line ($out)" \
   "[ \"\$out\" = 'measure_present.sh: no game program at nowhere/tevlegend' ]"
+
+work_folder
+mkdir "$work/old games"
+cp "$G" "$work/old games/tevlegend"
+out=$(cd "$work" && timeout 120 bash "$SCRIPT" 1 "old games/tevlegend" 2>&1)
+rc=$?
+check "a program in a folder with a blank in its name is measured" "[ $rc -eq 0 ]" || echo "$out" | tail -5
+check "the summary names it whole, with its CPU per frame and frame rate" \
+  "echo \"\$out\" | grep -qE '^$work/old games/tevlegend +[0-9.]+ +[0-9.]+\$'"
 
 echo "measure_present path checks: $fails failed"
 [ $fails -eq 0 ]

@@ -19,8 +19,9 @@ demo_in_play "$DEMO"
 # cast with Esc aims, and its kill could bring a level-up notice over the
 # menu.
 printf 'EOF' > "$work/game/Script/demo_npc.jsr"
-grep -a -v ',6,512,160,\|,6,384,352,' "$work/game/Script/demo_monster.jsr" > "$work/monsters"
-mv "$work/monsters" "$work/game/Script/demo_monster.jsr"
+# (sed keeps the list's last line, "EOF", without a line end, as the game
+# reads it.)
+sed -i -e '/,6,512,160,/d' -e '/,6,384,352,/d' "$work/game/Script/demo_monster.jsr"
 sed -i -e 's/AddItem("book1")/AddItem("book1")\r\nAddItem("book2")\r\nAddItem("book3")/' \
   -e 's/KeyTable(key2,0)/KeyTable(key2,1)/' -e 's/KeyTable(key3,0)/KeyTable(key3,1)/' "$work/game/Script/gameinit.jsr"
 rm -f "$shots"/first-minute-*.png
@@ -121,7 +122,7 @@ what = sys.argv[2]
 if what == "village":
     ok = count((23, 23, 616, 344), grass) > 12500
 elif what == "menu":
-    ok = count((210, 90, 430, 370), panel) > 5000 and count((210, 90, 430, 370), grass) < 500
+    ok = count((40, 90, 260, 370), panel) > 5000 and count((40, 90, 260, 370), grass) < 500
 elif what == "name":
     # The name's place in the panel, pixel for pixel as in the other shot.
     other = subprocess.run(["convert", sys.argv[3], "-depth", "8", "ppm:-"], capture_output=True).stdout

@@ -48,10 +48,10 @@ xdotool windowfocus --sync "\$wid" 2>/dev/null
 shot() { import -window root -crop 640x480+0+0 "$shots/\$1.png"; }
 hold() { xdotool keydown "\$1"; sleep "\$2"; xdotool keyup "\$1"; }
 # A probe screenshot; the village's grass over the view in it; the main
-# menu's panel gone from the view's middle in it (kept as shot \$1).
+# menu's panel gone from the view's left in it (kept as shot \$1).
 probe() { import -window root -crop 640x480+0+0 "$work/probe.png"; }
 village() { python3 "$work/grass.py" "$work/probe.png" 23 23 616 344 12501; }
-menu_gone() { python3 "$work/grass.py" "$work/probe.png" 210 90 430 370 500 && cp "$work/probe.png" "$shots/\$1.png"; }
+menu_gone() { python3 "$work/grass.py" "$work/probe.png" 40 90 260 370 500 && cp "$work/probe.png" "$shots/\$1.png"; }
 # Play shows once the loading notice is gone and the map fills the view;
 # a loaded machine may take longer than usual to get there.
 for i in \$(seq 40); do
@@ -138,11 +138,11 @@ results = {
         count(play, (330, 385, 616, 465), lambda p: min(p) > 150) // 10,
     # The fireball's orange and yellow in the view (beyond the flowers').
     "the cast shows the fireball": count(cast, (23, 23, 616, 344), fire) > count(play, (23, 23, 616, 344), fire) + 150,
-    # The menu panel in the middle of the screen, over the map.
-    "the menu shows over the map": count(menu, (210, 90, 430, 370), grass) < 2000 and
-        count(menu, (210, 90, 430, 370), lambda p: p[0] > p[2] + 20 and p[1] < 120) > 20000,
+    # The menu panel at the left of the screen, over the map.
+    "the menu shows over the map": count(menu, (40, 90, 260, 370), grass) < 2000 and
+        count(menu, (40, 90, 260, 370), lambda p: p[0] > p[2] + 20 and p[1] < 120) > 20000,
     # Esc held: the map again where the menu was.
-    "Esc held closes the menu": count(closed, (210, 90, 430, 370), grass) > 8000,
+    "Esc held closes the menu": count(closed, (40, 90, 260, 370), grass) > 8000,
     # The chosen magic's name, in white, right of its label in the panel.
     "the panel names the chosen magic": count(play, (282, 418, 340, 436), lambda p: min(p) > 200) > 15,
     # Walking west from the start reaches the elder: his talk's dialog.

@@ -47,6 +47,10 @@ void WriteScript(const fs::path& root, const std::string& name, const std::vecto
     WriteFile(root / "Script" / (name + ".jsr"), bytes);
 }
 
+// The middle of the demo main menu's buttons across (ui/mainmenu_frame.jui):
+// the menu stands left of the slot boxes it opens.
+constexpr int kMenuX = 150;
+
 // The harness's input file: "<pass> key|button|mouse ..." lines.
 class Input {
 public:
@@ -68,7 +72,7 @@ public:
     // Esc at `pass` opens the menu; SAVE and slot 1 are clicked after it.
     Input& SaveToSlot1(int pass)
     {
-        return Key(pass, "ESCAPE", 3).Click(pass + 25, 320, 154).Click(pass + 40, 320, 174);
+        return Key(pass, "ESCAPE", 3).Click(pass + 25, kMenuX, 154).Click(pass + 40, 320, 174);
     }
     fs::path Write(const fs::path& path) const
     {
@@ -171,7 +175,7 @@ int LoadSlot1(const fs::path& root, LoadedBy loaded, Input& input)
         return 40;
     case LoadedBy::MenuLoadInPlay:
         SetStartState(root, 3);
-        input.Key(5, "ESCAPE", 3).Click(30, 320, 200).Click(45, 320, 174).Click(60, 320, 292);
+        input.Key(5, "ESCAPE", 3).Click(30, kMenuX, 200).Click(45, 320, 174).Click(60, kMenuX, 292);
         return 75;
     }
     return 0;
@@ -205,7 +209,7 @@ TEST_P(TalkSave, LoadsWithTheRoleFree)
         // The menu opened, then a talk starts under it; SAVE and slot 1 are
         // clicked while the talk shows.
         WriteScript(root, "savepoint", {"DelayTime(200)", "Talk(\"村长\",\"且慢\",\"\",\"\")", "EOF"});
-        first.Key(3, "ESCAPE", 3).Click(30, 320, 154).Click(45, 320, 174);
+        first.Key(3, "ESCAPE", 3).Click(30, kMenuX, 154).Click(45, 320, 174);
     } else if (c.saved == SavedBy::StartUpScript) {
         // The new game's start-up script saves before it lets the input go.
         std::string init = ReadFile(root / "Script" / "gameinit.jsr");
@@ -237,7 +241,7 @@ TEST_P(TalkSave, LoadsWithTheRoleFree)
     // for 20 passes (the village's first NPC stands further on).
     Input second;
     const int start = LoadSlot1(root, c.loaded, second);
-    second.Key(start, "ESCAPE", 3).Click(start + 20, 320, 292).Key(start + 40, "D", 20);
+    second.Key(start, "ESCAPE", 3).Click(start + 20, kMenuX, 292).Key(start + 40, "D", 20);
     const Played r = Play(root, second, start + 90);
     ASSERT_TRUE(LogHas(r.log, "save load 1"));
     ASSERT_TRUE(LogHas(r.log, "ui load loading_frame"));

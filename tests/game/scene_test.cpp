@@ -66,6 +66,7 @@ public:
     {
         log.push_back("uilayer " + g_Ui.frames[f].name + " " + std::to_string(layer));
     }
+    void ShowState() override { log.push_back("values"); }
     void PaintState() override { log.push_back("state"); }
     void SetLocalVar(const std::string& type, const std::string& name, int32_t value) override
     {
@@ -119,7 +120,7 @@ TEST_F(SceneFixture, SceneOrderOfOneFrame)
         "magic f0 16 1", "find f0 -1", "damage f0 -1",
         "magic f1 16 1", "find f1 -1", "damage f1 -1",
         "layer 4 " + w, "layer 5 " + w, "layer 6 " + w,
-        "ui main_frame", "state"};
+        "values", "ui main_frame", "state"};
     EXPECT_EQ(Frame(), expected);
 
     // A dead role is not painted, but its death check still runs.

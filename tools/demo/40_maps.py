@@ -287,13 +287,18 @@ def _placements(root):
     # The hunter stands still on open ground beside the way in, clear of
     # trees and water on every side: a blocked step turns the role aside
     # (the automatic side step), so a person beside an obstacle, or one who
-    # walks off, is easily passed by instead of talked to.
-    _write_list(script / "demo2_npc.jsr", [_npc(0, "猎人", 12, 640, 256, "hunter", 0)])
+    # walks off, is easily passed by instead of talked to. He stands just
+    # north of where the door puts the role (a short walk up with W), out
+    # of the way of the monsters that come for it from the west: farther
+    # off, a bat or the king reached the role before he did.
+    _write_list(script / "demo2_npc.jsr", [_npc(0, "猎人", 12, 848, 201, "hunter", 0)])
     _write_list(script / "demo2_monster.jsr", [
         _monster(1, "蝙蝠", 448, 320, 40, 12, 2, 25, 12, "batdie", chase=2),
         _monster(1, "蝙蝠", 640, 448, 40, 12, 2, 25, 12, "batdie", chase=2),
         _monster(0, "史莱姆", 736, 224, 50, 10, 2, 30, 12, "slimedie"),
-        _monster(2, "魔王", 128, 192, 300, 24, 8, 200, 100, "demondie", chase=2, level=5, interval=1000),
+        # The king's fall ends the game: he gives no experience, so no
+        # level-up notice comes up over his fall before the closing talk.
+        _monster(2, "魔王", 128, 192, 300, 24, 8, 0, 100, "demondie", chase=2, level=5, interval=1000),
     ])
 
 

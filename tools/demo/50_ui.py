@@ -261,11 +261,14 @@ def generate(root):
     f.text("help3", 3, 340, 444, 290, 18, "空格继续对话，Esc打开菜单", 16, PALE)
     f.write(root)
 
-    # The main menu (Esc): save, load, status, back, end. END stands last,
-    # below every button of the screens that open over the menu, and the
-    # switch left of their buttons: a click after such a screen has closed
-    # must not end the game or turn the switch.
-    x, y, w = 200, 80, 240
+    # The main menu (Esc): save, load, status, back, end. It stands left of
+    # the screens its buttons open, so that no slot of the save and load
+    # boxes and no book of the status screen lies under the button that
+    # opened it: a double click there only opens the screen. END stands
+    # last and the switch at the left, clear of every button of those
+    # screens: a click after such a screen has closed must not end the game
+    # or turn the switch.
+    x, y, w = 30, 80, 240
     f = dialog_box("mainmenu_frame", "The main menu: Esc or a right click closes it as BACK does.", x, y, w, 330,
                    "ui_menu_panel", "主菜单", layer=4)
     for k, (name, left) in enumerate((("save", "d_newui_selectsave_frame"), ("load", "d_newui_selectload_frame"),
@@ -290,7 +293,7 @@ def generate(root):
         f.write(root)
 
     # The notices: saved (OK closes it and the save screen), loading. OK
-    # lies below the save screen's slots and above the menu's END.
+    # lies below the save screen's slots and right of the menu's END.
     f = dialog_box("saved_frame", "The game was saved; OK closes this and the save screen.", 170, 220, 300, 130,
                    "ui_note_panel", "进度已保存", layer=8)
     f.button("saved_ok", "ui_btn_ok", 9, centred(170, 300), 290, "d_sys_closesave")
@@ -307,13 +310,15 @@ def generate(root):
     f.button("levelup_ok", "ui_btn_ok", 5, centred(170, 300), 180, "d_delui_levelup_frame")
     f.write(root)
 
-    # Death: load a saved game or end.
-    # END lies right of the LOAD box's buttons.
-    f = dialog_box("dead_frame", "The role has fallen: load a saved game, or end.", 130, 110, 380, 150,
+    # Death: load a saved game or end. The notice stands at the top of the
+    # view, its buttons above every button of the LOAD box: a double click
+    # on LOAD only opens the box, and no click after the box has closed
+    # ends the game.
+    f = dialog_box("dead_frame", "The role has fallen: load a saved game, or end.", 130, 30, 380, 150,
                    "ui_dead_panel", "你倒下了……", layer=4)
-    f.button("dead_load", "ui_btn_load", 5, 178, 196, "d_newui_selectload_frame")
-    f.button("dead_exit", "ui_btn_exit", 5, 382, 196, "d_sys_exitgame")
-    f.text("dead_hint", 5, 180, 156, 280, 20, "读取进度，或者结束游戏", 16, PALE)
+    f.button("dead_load", "ui_btn_load", 5, 178, 116, "d_newui_selectload_frame")
+    f.button("dead_exit", "ui_btn_exit", 5, 382, 116, "d_sys_exitgame")
+    f.text("dead_hint", 5, 180, 76, 280, 20, "读取进度，或者结束游戏", 16, PALE)
     f.write(root)
 
     # The status screen: the role's values, its items (a click on a book

@@ -149,8 +149,9 @@ def generate(root):
     write_text(script / "ending.jsr", [
         "// The end of the story, then back to the title.",
         'CloseClockScript("clock")',
-        "// The king's fall may have raised the role's level: its notice would",
-        "// end this script when closed, so it goes before the closing talk.",
+        "// A kill just before the king's fall may have raised the role's level:",
+        "// its notice would end this script when closed, so it goes before the",
+        "// closing talk.",
         'UnloadUIFrame("levelup_frame")',
         "// The king breaks apart and fades for about a second, but only while",
         "// the world runs: the talk would pause it with the king still whole.",
