@@ -53,20 +53,29 @@ TEST_P(ReadTokenTable, LineStartAsSteppingBackFindsIt)
     const TokenCase& c = GetParam();
     FileHelper h;
     const long size = static_cast<long>(c.input.size());
-    for (long from = 0; from <= (size < 200 ? size : 0); ++from) {
+    // The stream as a file and as a script's text in memory.
+    std::string bytes = c.input + '\0';
+    auto open = [&](bool inMemory) { return inMemory ? fmemopen(bytes.data(), c.input.size(), "rb") : MemFile(c.input); };
+    for (int run = 0; run < 2 * (size + 1); ++run) {
+        const bool inMemory = run % 2 != 0;
+        const long from = run / 2;
+        if (from > 0 && size >= 200)
+            break;
+        const std::string where = "from " + std::to_string(from) + (inMemory ? " in memory" : " in a file");
         FILE* plain = MemFile(c.input);
-        FILE* f = MemFile(c.input);
+        FILE* f = open(inMemory);
+        ASSERT_NE(f, nullptr) << where;
         std::fseek(plain, from, SEEK_SET);
         std::fseek(f, from, SEEK_SET);
         const std::string want = h.ReadToken(plain, c.begin, c.end);
         long lineStart = -2;
-        EXPECT_EQ(h.ReadToken(f, c.begin, c.end, &lineStart), want) << "from " << from;
+        EXPECT_EQ(h.ReadToken(f, c.begin, c.end, &lineStart), want) << where;
         const long stop = std::ftell(f);
-        EXPECT_EQ(stop, std::ftell(plain)) << "from " << from;
+        EXPECT_EQ(stop, std::ftell(plain)) << where;
         h.GoLineStart(plain);
-        EXPECT_EQ(lineStart, std::ftell(plain)) << "from " << from;
+        EXPECT_EQ(lineStart, std::ftell(plain)) << where;
         std::fseek(plain, stop, SEEK_SET);
-        EXPECT_EQ(Rest(f), Rest(plain)) << "from " << from;
+        EXPECT_EQ(Rest(f), Rest(plain)) << where;
         std::fclose(plain);
         std::fclose(f);
     }
