@@ -1,6 +1,9 @@
 // One in-game frame on the 150x150 map with three magic effects in flight
 // (one of each of the demo's kinds: a flying, a circling and a falling one),
-// beside the same frame without them.
+// beside the same frame without them; and the same frame with the panel
+// under the map (main_frame) and the menu open over it, as the game paints
+// it while a screen is open: the map, the actors and the panel with the
+// role's values set, then every open frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,6 +48,16 @@ void BM_FrameCasting(benchmark::State& state)
     }
     PlaceRoleMidLarge();
     const size_t effects = static_cast<size_t>(state.range(0));
+    const bool menu = state.range(1) != 0;
+    if (menu) {
+        g_Ui.LoadFrame("main_frame");
+        g_Ui.LoadFrame("mainmenu_frame");
+        if (!g_Ui.FrameNamed("main_frame") || !g_Ui.FrameNamed("mainmenu_frame")) {
+            g_Ui.UnloadAll();
+            state.SkipWithError("the demo's main_frame or mainmenu_frame did not load");
+            return;
+        }
+    }
     auto& clock = static_cast<plat::headless::HeadlessPlatform&>(plat::P()).fakeClock();
     for (auto _ : state) {
         // An effect that ended is cast again, outside the timing.
@@ -58,10 +71,17 @@ void BM_FrameCasting(benchmark::State& state)
         clock.Advance(16);
         state.ResumeTiming();
         g_Graph.PaintLayToBuffer();
+        g_Graph.PaintUIFrames();
         benchmark::DoNotOptimize(g_Graph.BUF->px.data());
     }
     g_Magics.clear();
+    g_Ui.UnloadAll();
 }
-BENCHMARK(BM_FrameCasting)->ArgName("effects")->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCasting)
+    ->ArgNames({"effects", "menu"})
+    ->Args({0, 0})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -87,8 +87,10 @@ void BM_ParseMapText(benchmark::State& state, const char* file)
 BENCHMARK_CAPTURE(BM_ParseMapText, large_150x150, "large.jmap")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseMapText, huge_181x181, "huge.jmap")->Unit(benchmark::kMillisecond);
 
-// One in-game frame on the 150x150 map, timed frame by frame, beside a
-// plain copy of the bytes the seven layer windows hold.
+// One in-game frame on the 150x150 map, timed frame by frame. Its floor,
+// BM_Memcpy7Layers, runs as a benchmark of its own: copied here too, after
+// the frames, it took nearly half of what a profile of this benchmark
+// showed, though none of the frame's time.
 void BM_FrameComposition150(benchmark::State& state)
 {
     SetUpGame();
@@ -106,33 +108,12 @@ void BM_FrameComposition150(benchmark::State& state)
         frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         benchmark::DoNotOptimize(g_Graph.BUF->px.data());
     }
-    const size_t bytes = 7u * 593u * 321u * 2u;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    std::vector<double> copyUs;
-    for (size_t i = 0; i < frameUs.size(); ++i) {
-        const auto t0 = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        copyUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    }
-    auto mean = [](const std::vector<double>& v) {
-        double s = 0;
-        for (double x : v)
-            s += x;
-        return v.empty() ? 0 : s / static_cast<double>(v.size());
-    };
-    auto p99 = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[std::min(v.size() - 1, v.size() * 99 / 100)];
-    };
-    state.counters["frame_mean_us"] = mean(frameUs);
-    state.counters["frame_p99_us"] = p99(frameUs);
-    state.counters["memcpy_mean_us"] = mean(copyUs);
-    state.counters["memcpy_p99_us"] = p99(copyUs);
-    state.counters["ratio_to_memcpy"] = mean(copyUs) > 0 ? mean(frameUs) / mean(copyUs) : 0;
+    double sum = 0;
+    for (double x : frameUs)
+        sum += x;
+    std::sort(frameUs.begin(), frameUs.end());
+    state.counters["frame_mean_us"] = frameUs.empty() ? 0 : sum / static_cast<double>(frameUs.size());
+    state.counters["frame_p99_us"] = frameUs.empty() ? 0 : frameUs[std::min(frameUs.size() - 1, frameUs.size() * 99 / 100)];
 }
 BENCHMARK(BM_FrameComposition150)->Unit(benchmark::kMicrosecond);
 

@@ -161,9 +161,12 @@ std::string FileHelper::SubStr(const std::string& text, int first, int last)
     return text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
 }
 
-std::string FileHelper::ReadToken(FILE* file, char begin, char end)
+std::string FileHelper::ReadToken(FILE* file, char begin, char end, long* lineStart)
 {
     std::string token;
+    // For `lineStart`: where the token's bytes begin, and just after the
+    // last LF among them (the token stops before any CR).
+    long tokenAt = -1, afterLf = -1;
     // Skip blanks and line ends before the token (and, with a begin mark,
     // everything up to it). The end of the file ends the search: a script
     // that lacks a quote must not hang the game.
@@ -189,6 +192,8 @@ std::string FileHelper::ReadToken(FILE* file, char begin, char end)
     }
     // Whatever follows a "//" is cut off below: it is read past but not
     // kept, so a long comment costs no copy.
+    if (lineStart)
+        tokenAt = std::ftell(file);
     for (bool comment = false;;) {
         const int c = NextByte(file);
         if (c == EOF)
@@ -197,6 +202,8 @@ std::string FileHelper::ReadToken(FILE* file, char begin, char end)
             std::ungetc(c, file);
             break;
         }
+        if (c == '\n' && lineStart)
+            afterLf = std::ftell(file);
         if (c == static_cast<unsigned char>(end))
             break;
         if (comment)
@@ -205,6 +212,20 @@ std::string FileHelper::ReadToken(FILE* file, char begin, char end)
         token += static_cast<char>(c);
     }
 done:
+    if (lineStart) {
+        if (afterLf >= 0) {
+            *lineStart = afterLf;
+        } else {
+            // No line end since the token began: its line starts where the
+            // one of the token's first byte does, a short step back over
+            // blanks at most.
+            const long stop = std::ftell(file);
+            std::fseek(file, tokenAt >= 0 ? tokenAt : stop, SEEK_SET);
+            GoLineStart(file);
+            *lineStart = std::ftell(file);
+            std::fseek(file, stop, SEEK_SET);
+        }
+    }
     StripComment(token);
     Trim(token);
     return token;

@@ -20,8 +20,10 @@ public:
     static std::string ShownPath(const std::string& gbkPath);
     std::string ReadLine(FILE* file);
     std::string SubStr(const std::string& text, int first, int last);
-    // begin '0' means no begin mark.
-    std::string ReadToken(FILE* file, char begin, char end);
+    // begin '0' means no begin mark. With `lineStart`, also where the line
+    // the read stopped in starts, as GoLineStart would find it from there,
+    // without stepping back over the bytes the read passed.
+    std::string ReadToken(FILE* file, char begin, char end, long* lineStart = nullptr);
     void Trim(std::string& text);
     void StripComment(std::string& text);
     // Moves back to the start of the line the position lies in (just after

@@ -77,25 +77,45 @@ void PlainCopy(uint16_t* dst, ptrdiff_t dstPitch, const uint16_t* src, ptrdiff_t
 
 // The same loops for callers that build their own AVX2 and baseline forms
 // (TEV_PIXEL_LOOP) and copy many short pieces: always inlined, so they take
-// the caller's form. Whole vectors first, the row's rest one by one.
+// the caller's form. Whole vectors first; a row's rest is one more vector
+// ending at the row's end, over pixels already done (copying them again
+// gives them again, keyed or not), half vectors in rows too short for a
+// whole one, and pixel by pixel only in rows of fewer than 8.
+using HalfPixels = uint16_t __attribute__((vector_size(16)));
+constexpr int kHalfLanes = 8;
+
+template <class V>
+[[gnu::always_inline]] inline void KeyedPiece(uint16_t* __restrict d, const uint16_t* __restrict s, V k)
+{
+    V sv, dv;
+    __builtin_memcpy(&sv, s, sizeof sv);
+    __builtin_memcpy(&dv, d, sizeof dv);
+    const V out = sv == k ? dv : sv;
+    __builtin_memcpy(d, &out, sizeof out);
+}
+
 [[gnu::always_inline]] inline void KeyedRows(uint16_t* __restrict dst, ptrdiff_t dstPitch,
                                              const uint16_t* __restrict src, ptrdiff_t srcPitch, int w, int h,
                                              uint16_t key)
 {
     const Pixels k = Pixels{} + key;
+    const HalfPixels hk = HalfPixels{} + key;
     for (int y = 0; y < h; ++y) {
         uint16_t* __restrict d = dst + y * dstPitch;
         const uint16_t* __restrict s = src + y * srcPitch;
-        int x = 0;
-        for (; x + kLanes <= w; x += kLanes) {
-            Pixels sv, dv;
-            __builtin_memcpy(&sv, s + x, sizeof sv);
-            __builtin_memcpy(&dv, d + x, sizeof dv);
-            const Pixels out = sv == k ? dv : sv;
-            __builtin_memcpy(d + x, &out, sizeof out);
+        if (w >= kLanes) {
+            int x = 0;
+            for (; x + kLanes <= w; x += kLanes)
+                KeyedPiece(d + x, s + x, k);
+            if (x < w)
+                KeyedPiece(d + w - kLanes, s + w - kLanes, k);
+        } else if (w >= kHalfLanes) {
+            KeyedPiece(d, s, hk);
+            KeyedPiece(d + w - kHalfLanes, s + w - kHalfLanes, hk);
+        } else {
+            for (int x = 0; x < w; ++x)
+                d[x] = s[x] == key ? d[x] : s[x];
         }
-        for (; x < w; ++x)
-            d[x] = s[x] == key ? d[x] : s[x];
     }
 }
 
@@ -105,11 +125,19 @@ void PlainCopy(uint16_t* dst, ptrdiff_t dstPitch, const uint16_t* src, ptrdiff_t
     for (int y = 0; y < h; ++y) {
         uint16_t* __restrict d = dst + y * dstPitch;
         const uint16_t* __restrict s = src + y * srcPitch;
-        int x = 0;
-        for (; x + kLanes <= w; x += kLanes)
-            __builtin_memcpy(d + x, s + x, sizeof(Pixels));
-        for (; x < w; ++x)
-            d[x] = s[x];
+        if (w >= kLanes) {
+            int x = 0;
+            for (; x + kLanes <= w; x += kLanes)
+                __builtin_memcpy(d + x, s + x, sizeof(Pixels));
+            if (x < w)
+                __builtin_memcpy(d + w - kLanes, s + w - kLanes, sizeof(Pixels));
+        } else if (w >= kHalfLanes) {
+            __builtin_memcpy(d, s, sizeof(HalfPixels));
+            __builtin_memcpy(d + w - kHalfLanes, s + w - kHalfLanes, sizeof(HalfPixels));
+        } else {
+            for (int x = 0; x < w; ++x)
+                d[x] = s[x];
+        }
     }
 }
 

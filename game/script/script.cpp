@@ -125,33 +125,30 @@ std::string FirstWord(const std::string& text) { return text.substr(0, text.find
 
 bool script::ReadKeyword()
 {
-    keyword = ReadToken(file, '0', ' ');
+    // Each read also gives the start of the line it stopped in, so a long
+    // line is read forward once and never stepped back over.
+    long lineStart = 0;
+    keyword = ReadToken(file, '0', ' ', &lineStart);
     // Nothing but blanks and line ends up to the end of the file: going back
     // to the line start here would read the last statement again.
     if (keyword.empty() && AtFileEnd())
         return false;
     if (keyword != "static" && keyword != "int") {
-        GoLineStart(file);
-        keyword = ReadToken(file, '0', '(');
+        SeekFile(static_cast<int32_t>(lineStart));
+        keyword = ReadToken(file, '0', '(', &lineStart);
         // Where the first read stopped on a blank line, this read has passed
         // over it; a definition found there is read as one, not as a line
         // that would assign to nothing.
         const std::string word = FirstWord(keyword);
         if (word != "static" && word != "int") {
-            const int32_t after = TellFile();
-            GoLineStart(file);
-            statementStart = TellFile();
-            SeekFile(after);
+            statementStart = static_cast<int32_t>(lineStart);
             return !(keyword.empty() && AtFileEnd());
         }
-        GoLineStart(file);
-        keyword = ReadToken(file, '0', ' ');
+        SeekFile(static_cast<int32_t>(lineStart));
+        keyword = ReadToken(file, '0', ' ', &lineStart);
     }
     // The statement's own line, after any blank lines passed over.
-    const int32_t after = TellFile();
-    GoLineStart(file);
-    statementStart = TellFile();
-    SeekFile(after);
+    statementStart = static_cast<int32_t>(lineStart);
     if (keyword == "static")
         keyword = "static " + ReadToken(file, '0', ' ');
     return true;

@@ -173,6 +173,12 @@ MapBlocks::Kind MapBlocks::KindOf(int layer, int32_t block)
 
 const MapBlocks::Slot* MapBlocks::Block(int layer, int32_t block)
 {
+    // A block in the pool is never a transparent one.
+    if (const int32_t at = layers_[static_cast<size_t>(layer)].slot[static_cast<size_t>(block)]; at >= 0) {
+        Slot& s = pool_[static_cast<size_t>(at)];
+        s.used = true;
+        return &s;
+    }
     if (KindOf(layer, block) == kClear)
         return nullptr;
     Layer& l = layers_[static_cast<size_t>(layer)];

@@ -44,6 +44,43 @@ TEST_P(ReadTokenTable, TokenAndPosition)
     std::fclose(f);
 }
 
+// Asked for the start of the line it stopped in, the read gives the token
+// and position it gives unasked, and the line start GoLineStart finds from
+// where it stopped; from the start of the text and, for short texts, from
+// every place in it (a read that begins inside a line).
+TEST_P(ReadTokenTable, LineStartAsSteppingBackFindsIt)
+{
+    const TokenCase& c = GetParam();
+    FileHelper h;
+    const long size = static_cast<long>(c.input.size());
+    // The stream as a file and as a script's text in memory.
+    std::string bytes = c.input + '\0';
+    auto open = [&](bool inMemory) { return inMemory ? fmemopen(bytes.data(), c.input.size(), "rb") : MemFile(c.input); };
+    for (int run = 0; run < 2 * (size + 1); ++run) {
+        const bool inMemory = run % 2 != 0;
+        const long from = run / 2;
+        if (from > 0 && size >= 200)
+            break;
+        const std::string where = "from " + std::to_string(from) + (inMemory ? " in memory" : " in a file");
+        FILE* plain = MemFile(c.input);
+        FILE* f = open(inMemory);
+        ASSERT_NE(f, nullptr) << where;
+        std::fseek(plain, from, SEEK_SET);
+        std::fseek(f, from, SEEK_SET);
+        const std::string want = h.ReadToken(plain, c.begin, c.end);
+        long lineStart = -2;
+        EXPECT_EQ(h.ReadToken(f, c.begin, c.end, &lineStart), want) << where;
+        const long stop = std::ftell(f);
+        EXPECT_EQ(stop, std::ftell(plain)) << where;
+        h.GoLineStart(plain);
+        EXPECT_EQ(lineStart, std::ftell(plain)) << where;
+        std::fseek(plain, stop, SEEK_SET);
+        EXPECT_EQ(Rest(f), Rest(plain)) << where;
+        std::fclose(plain);
+        std::fclose(f);
+    }
+}
+
 const std::string kLong(5000, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"ByteFFIsNotEof", "a\xFF" "b;c", '0', ';', "a\xFF" "b", "c"},
         // 0x5C is a GBK trail byte here, not a separator or a mark.
         TokenCase{"GbkTrailBackslash", "\"\xD5\x5C\xB7\xA8\"", '"', '"', "\xD5\x5C\xB7\xA8", ""},
-        TokenCase{"VeryLongToken", kLong + ";", '0', ';', kLong, ""}),
+        TokenCase{"VeryLongToken", kLong + ";", '0', ';', kLong, ""},
+        // Only a CR ends a token; a lone LF inside it starts the line the
+        // read stops in.
+        TokenCase{"LoneLfInsideAToken", "ab\ncd;e", '0', ';', "ab\ncd", "e"},
+        TokenCase{"LoneLfInsideAComment", "a // b\nc;e", '0', ';', "a", "e"},
+        // A CR ends the line with the byte after it, whatever that is.
+        TokenCase{"LoneCrTakesTheNextByte", "\rXab;e", '0', ';', "ab", "e"},
+        TokenCase{"LineEndsBeforeABeginMark", "x\r\ny\nz\r\n\"hi\"", '"', '"', "hi", ""},
+        TokenCase{"LongCommentLine", "  // " + kLong + "\r\nnext", '0', '(', "", "\r\nnext"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where GoLineStart lands from a position, as a table: line ends of each

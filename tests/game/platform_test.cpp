@@ -166,6 +166,42 @@ TEST(Surface, BlitRefusesRectanglesOutsideAndHonoursTheKey)
     EXPECT_EQ(dst.Row(0)[7], 7);
 }
 
+// The keyed and plain row copies at every width around their vector sizes
+// (8 and 16 pixels), rows starting anywhere: each row's pixels as a pixel by
+// pixel copy gives them, and nothing beside them touched.
+TEST(Surface, RowCopiesOfEveryWidthAsPixelByPixel)
+{
+    constexpr uint16_t kKey = 0x001F;
+    constexpr int kRows = 3, kPitch = 80;
+    uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint16_t>(seed >> 12);
+    };
+    for (int w = 0; w <= 40; ++w)
+        for (int at : {0, 1, 7, 13}) {
+            std::vector<uint16_t> src(kRows * kPitch), dst(kRows * kPitch);
+            for (uint16_t& p : src)
+                p = next() % 3 == 0 ? kKey : next();
+            for (uint16_t& p : dst)
+                p = next();
+            for (bool keyed : {true, false}) {
+                std::vector<uint16_t> ours = dst, want = dst;
+                for (int y = 0; y < kRows; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint16_t s = src[static_cast<size_t>(y * kPitch + 3 + x)];
+                        if (!keyed || s != kKey)
+                            want[static_cast<size_t>(y * kPitch + at + x)] = s;
+                    }
+                if (keyed)
+                    plat::KeyedCopy(ours.data() + at, kPitch, src.data() + 3, kPitch, w, kRows, kKey);
+                else
+                    plat::PlainCopy(ours.data() + at, kPitch, src.data() + 3, kPitch, w, kRows);
+                EXPECT_EQ(ours, want) << (keyed ? "keyed" : "plain") << ", width " << w << " at " << at;
+            }
+        }
+}
+
 TEST(Random, ClassicFifteenBitSequence)
 {
     plat::GameSrand(1);
