@@ -751,7 +751,9 @@ void Main::formUnload()
 
 void Main::Menu_Exit_Click()
 {
-    fr::endProgram();
+    // As closing the window: an unsaved map is not lost unasked, and the
+    // default answer keeps the editor.
+    close();
 }
 
 } // namespace tilesmith

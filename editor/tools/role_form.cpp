@@ -146,14 +146,20 @@ void RoleForm::insertStatement()
         const char* var;
         int16_t* target;
     } starts[] = {{"direction", &m_.RoleDir}, {"lx", &m_.RoleX}, {"ly", &m_.RoleY}};
+    bool startMoved = false;
     for (const auto& st : starts) {
         const QByteArray text = p_.GetAttribValue("role", 0, st.var);
-        if (const auto v = startValue(text))
+        if (const auto v = startValue(text)) {
+            startMoved = startMoved || *st.target != *v;
             *st.target = *v;
-        else
+        } else
             fr::msgBox(QStringLiteral("主角的%1“%2”不是有效的数字，地图中的主角起点未改变")
                            .arg(QString::fromLatin1(st.var), fr::gbk::decode(text)));
     }
+    // The start is part of the map file: a changed one is an edit of the
+    // map, which must not be dropped unasked.
+    if (startMoved && main_)
+        main_().markEdited();
     p_.SaveRoleAttribList();
     if (script_) {
         ScriptEditor& se = script_();
