@@ -46,7 +46,7 @@ RoleForm::RoleForm(Module1& m, Module2& p, std::function<Main&()> main, std::fun
     constexpr int top = MenuH;
     resize(530, 560 + top);
     MenuBar->setGeometry(0, 0, width(), MenuH);
-    buildFileMenu("Menu_AddNewAttrib", QStringLiteral("属性顺序锁"), "Menu_Exit");
+    buildFileMenu("Menu_AddNewAttrib", QStringLiteral("属性顺序锁"), "Menu_Exit", main_);
     auto* frame = new QGroupBox(QStringLiteral("主角属性"), this);
     frame->setGeometry(5, top + 5, 520, 550);
     // Behind the value lists made before it: over them it would take their

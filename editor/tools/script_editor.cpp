@@ -846,7 +846,7 @@ void ScriptEditor::Menu_ScriptHelp_Click()
 
 void ScriptEditor::Menu_Exit_Click()
 {
-    fr::endProgram(0);
+    ExitEditor(main_);
 }
 
 void ScriptEditor::TabStrip_Click()
