@@ -473,8 +473,13 @@ TEST_F(ScriptEditorTest, KeysAndMenusLeadToMainAndToTheOtherEditors)
     s.MenuItem("Menu_ScriptHelp")->trigger();
     EXPECT_EQ(dialogs.messages.last(),
               QStringLiteral("事件列表帮助:\r\n--[编辑]双击事件;\r\n--[添加]右击空白处;\r\n--[删除]Delete;"));
+    // "关闭所有" ends the program after the close question (no map saved
+    // yet), as Main's "退出" does.
+    dialogs.yesNo = {fr::vbYes};
     s.MenuItem("Menu_Exit")->trigger();
-    EXPECT_EQ(ends.codes, std::vector<int>{0});
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("地图没有保存过，确定退出吗？"));
+    ASSERT_FALSE(ends.codes.empty());
+    EXPECT_EQ(ends.codes.front(), 0);
     EXPECT_TRUE(dialogs.yesNo.empty());
 }
 
