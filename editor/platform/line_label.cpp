@@ -80,12 +80,22 @@ QRect LineLabel::textRect() const
     return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
 }
 
+void LineLabel::setText(const QString& text, const QString& summary)
+{
+    summary_ = summary;
+    summaryOf_ = text;
+    QLabel::setText(text);
+    update();
+}
+
 QString LineLabel::shownText() const
 {
     const QString line = oneLine(text());
     const int room = textRect().width();
     if (fontMetrics().horizontalAdvance(line) <= room)
         return line;
+    if (!summary_.isEmpty() && summaryOf_ == text())
+        return fontMetrics().elidedText(oneLine(summary_), Qt::ElideRight, room);
     return fontMetrics().elidedText(line, Qt::ElideMiddle, room);
 }
 

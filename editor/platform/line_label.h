@@ -3,7 +3,8 @@
 // text it is given: a text wider than the label is cut in the middle with
 // "…" (line breaks show as blanks), and a pointer resting on the label then
 // shows the whole text in a tooltip. text() is always the whole text. A text
-// that fits is drawn exactly as a plain label draws it.
+// that fits is drawn exactly as a plain label draws it. A text given with a
+// summary shows the summary, cut at its end, where the whole does not fit.
 #include <QLabel>
 
 namespace fr {
@@ -11,6 +12,10 @@ namespace fr {
 class LineLabel : public QLabel {
 public:
     explicit LineLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    using QLabel::setText;
+    // `text`, shown as `summary` where it does not fit.
+    void setText(const QString& text, const QString& summary);
 
     // What the label shows of its text at its present width.
     QString shownText() const;
@@ -25,6 +30,10 @@ protected:
 private:
     QRect textRect() const;
     int lineHeight() const;
+
+    // The summary, and the text it stands for (any other text has none).
+    QString summary_;
+    QString summaryOf_;
 };
 
 } // namespace fr

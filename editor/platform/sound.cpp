@@ -48,16 +48,10 @@ bool checkWaveFile(const QString& path, QString& error)
         error = QStringLiteral("找不到声音文件：%1").arg(real);
         return false;
     }
-    QFile f(real);
-    if (f.size() > MaxWaveBytes) {
-        error = QStringLiteral("声音文件过大（超过64MB）：%1").arg(real);
+    // Too large, or unreadable: said as for every other file read whole.
+    QByteArray d;
+    if (!readWholeFile(real, d, error, MaxWaveBytes))
         return false;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("无法读取声音文件：%1（%2）").arg(real, f.errorString());
-        return false;
-    }
-    const QByteArray d = f.readAll();
     const std::vector<uint8_t> bytes(d.begin(), d.end());
     plat::WaveData wave;
     std::string detail;

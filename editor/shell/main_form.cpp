@@ -751,7 +751,12 @@ void Main::formUnload()
 
 void Main::Menu_Exit_Click()
 {
-    fr::endProgram();
+    // The question of closing the window: an unsaved map is not lost
+    // unasked, and the default answer keeps the editor. Asked here itself,
+    // so that it comes whether or not the window is on the screen (a tool
+    // window's exit comes here with Main hidden).
+    bool cancel = false;
+    formQueryUnload(cancel);
 }
 
 } // namespace tilesmith

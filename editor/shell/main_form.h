@@ -247,6 +247,11 @@ public:
     // Reads, checks and draws a map file and makes it the document. On any
     // failure a message is shown and nothing at all changes.
     bool OpenMapFile(const QString& path);
+    // What opening a map does with the memory the map before leaves free:
+    // kept for the next map (the editor's way), or given back to the system
+    // every time. The benchmarks time the two side by side.
+    enum class FreedMapMemory { Kept, GivenBack };
+    static void SetFreedMapMemory(FreedMapMemory way);
     // Writes the document as a map file through a temporary file; on failure
     // a message says why, the old file stays whole and false is returned.
     bool WriteMapFile(const QString& path);

@@ -52,10 +52,13 @@ struct SpriteSpec {
     int kindHeight;     // pixels of sheet per kind
 };
 
+Main::FreedMapMemory g_freedMapMemory = Main::FreedMapMemory::Kept;
+
 // The map before is freed in many pieces that the allocator keeps for
 // itself. Kept, they serve the next map opened; given back to the system
 // after every opening, the next map would have all its memory faulted in
-// again (the largest map opens at half the speed). So they are given back
+// again (the largest map opens two to four times slower, for about 18 MiB
+// less resident). So they are given back
 // only when the allocator holds much more free than a map like the one just
 // opened takes: memory stays level across openings, and a small map after a
 // large one leaves the editor small again.
@@ -73,7 +76,7 @@ public:
     {
 #ifdef __GLIBC__
         const size_t spare = mallinfo2().fordblks;
-        if (spare > 2 * needed_ + MinKept)
+        if (g_freedMapMemory == Main::FreedMapMemory::GivenBack || spare > 2 * needed_ + MinKept)
             malloc_trim(0);
 #endif
     }
@@ -96,6 +99,11 @@ private:
 };
 
 } // namespace
+
+void Main::SetFreedMapMemory(FreedMapMemory way)
+{
+    g_freedMapMemory = way;
+}
 
 bool Main::OpenMapFile(const QString& path)
 {

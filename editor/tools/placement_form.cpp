@@ -47,7 +47,7 @@ PlacementForm::PlacementForm(const QString& title, const PlacementKind& k, Modul
     const int bandX = 440;
     resize(bandX + k.bandW + 20, top + std::max(600, k.bandH + 50));
     MenuBar->setGeometry(0, 0, width(), MenuH);
-    buildFileMenu(k.addMenu, QStringLiteral("属性顺序上锁"), k.exitMenu);
+    buildFileMenu(k.addMenu, QStringLiteral("属性顺序上锁"), k.exitMenu, main_);
 
     // The frames lie behind every control, the value lists made before
     // them included: a frame over a control would take its mouse.

@@ -46,7 +46,7 @@ RoleForm::RoleForm(Module1& m, Module2& p, std::function<Main&()> main, std::fun
     constexpr int top = MenuH;
     resize(530, 560 + top);
     MenuBar->setGeometry(0, 0, width(), MenuH);
-    buildFileMenu("Menu_AddNewAttrib", QStringLiteral("属性顺序锁"), "Menu_Exit");
+    buildFileMenu("Menu_AddNewAttrib", QStringLiteral("属性顺序锁"), "Menu_Exit", main_);
     auto* frame = new QGroupBox(QStringLiteral("主角属性"), this);
     frame->setGeometry(5, top + 5, 520, 550);
     // Behind the value lists made before it: over them it would take their
@@ -146,14 +146,20 @@ void RoleForm::insertStatement()
         const char* var;
         int16_t* target;
     } starts[] = {{"direction", &m_.RoleDir}, {"lx", &m_.RoleX}, {"ly", &m_.RoleY}};
+    bool startMoved = false;
     for (const auto& st : starts) {
         const QByteArray text = p_.GetAttribValue("role", 0, st.var);
-        if (const auto v = startValue(text))
+        if (const auto v = startValue(text)) {
+            startMoved = startMoved || *st.target != *v;
             *st.target = *v;
-        else
+        } else
             fr::msgBox(QStringLiteral("主角的%1“%2”不是有效的数字，地图中的主角起点未改变")
                            .arg(QString::fromLatin1(st.var), fr::gbk::decode(text)));
     }
+    // The start is part of the map file: a changed one is an edit of the
+    // map, which must not be dropped unasked.
+    if (startMoved && main_)
+        main_().markEdited();
     p_.SaveRoleAttribList();
     if (script_) {
         ScriptEditor& se = script_();

@@ -320,17 +320,21 @@ void ScriptEditor::formLoad()
     mapDir_ = fr::ci::resolve(game + QStringLiteral("map"));
     refreshLists();
 
-    QString scripts, maps;
-    const bool scriptsOk = backUp(FileTable, scriptDir_, QStringLiteral("BScript"),
-                                  QStringLiteral("成功备份全部脚本文件!"), scripts);
-    const bool mapsOk = backUp(FileTable2, mapDir_, QStringLiteral("BMap"), QStringLiteral("成功备份全部地图文件!"), maps);
+    const Backup scripts = backUp(FileTable, scriptDir_, QStringLiteral("BScript"),
+                                  QStringLiteral("成功备份全部脚本文件!"));
+    const Backup maps = backUp(FileTable2, mapDir_, QStringLiteral("BMap"), QStringLiteral("成功备份全部地图文件!"));
     // A backup that did not happen stays in view; the other's success
     // message would hide it.
-    if (scriptsOk && mapsOk)
-        Label3->setText(maps);
-    else
-        Label3->setText((scriptsOk ? QStringList{maps} : mapsOk ? QStringList{scripts} : QStringList{scripts, maps})
-                            .join(QStringLiteral("；")));
+    QStringList said;
+    QStringList missed;
+    for (const auto& [what, b] : {std::pair{QStringLiteral("脚本"), &scripts}, std::pair{QStringLiteral("地图"), &maps}}) {
+        if (b->ok)
+            continue;
+        said << b->report;
+        missed << QStringLiteral("%1 %2/%3").arg(what).arg(b->missed).arg(b->total);
+    }
+    if (said.isEmpty())
+        said << maps.report;
 
     TabStrip->setCurrentIndex(0);
     TabStrip_Click();
@@ -343,7 +347,8 @@ void ScriptEditor::formLoad()
     // A remembered name that could not be read (a file too large) is said
     // beside what the backups said, not passed over in silence.
     if (!recentProblem.isEmpty())
-        Label3->setText(Label3->text() + QStringLiteral("；") + recentProblem);
+        said << recentProblem;
+    Label3->setText(said.join(QStringLiteral("；")));
     if (!recent.isEmpty()) {
         for (int i = 0; i < FileTable->count(); ++i) {
             if (FileTable->item(i)->text() == recent) {
@@ -354,6 +359,16 @@ void ScriptEditor::formLoad()
             }
         }
     }
+    if (missed.isEmpty())
+        return;
+    // The script chosen again says so after the backups that failed, which
+    // stay first; where the whole does not fit, the line begins with how
+    // many files went without a backup, and its tooltip holds every word.
+    const QString chosen = Label3->text();
+    if (said.join(QStringLiteral("；")) != chosen)
+        said << chosen;
+    const QString whole = said.join(QStringLiteral("；"));
+    Label3->setText(whole, missed.join(QStringLiteral("、")) + QStringLiteral(" 没有备份：") + whole);
 }
 
 void ScriptEditor::formQueryUnload(bool&)
@@ -626,17 +641,20 @@ void ScriptEditor::Command8_Click()
     CurScriptPath = newPath;
 }
 
-bool ScriptEditor::backUp(const QListWidget* list, const QString& folder, const QString& backup,
-                          const QString& done, QString& report)
+ScriptEditor::Backup ScriptEditor::backUp(const QListWidget* list, const QString& folder, const QString& backup,
+                                          const QString& done)
 {
+    Backup b;
+    b.total = list->count();
+    b.missed = b.total;
     if (!fr::dirExists(folder)) {
-        report = QStringLiteral("找不到文件夹 %1，没有备份").arg(folder);
-        return false;
+        b.report = QStringLiteral("找不到文件夹 %1，没有备份").arg(folder);
+        return b;
     }
     const QString target = fr::ci::resolve(folder + fr::sep + backup);
     if (!fr::dirExists(target)) {
-        report = QStringLiteral("找不到备份文件夹 %1，没有备份").arg(target);
-        return false;
+        b.report = QStringLiteral("找不到备份文件夹 %1，没有备份").arg(target);
+        return b;
     }
     QStringList failed;
     for (int i = 0; i < list->count(); ++i) {
@@ -645,32 +663,31 @@ bool ScriptEditor::backUp(const QListWidget* list, const QString& folder, const 
         if (!fr::copyToOwnFile(GetParentPath(M.AppDir, 1), folder + fr::sep + name, target + fr::sep + name, error))
             failed << error;
     }
+    b.missed = int(failed.size());
     if (!failed.isEmpty()) {
         // One reason is usually every file's (a backup folder that cannot
         // be written): a list of all of them would say nothing more.
-        report = failed.size() == 1 ? QStringLiteral("备份出错：") + failed.front()
-                                    : QStringLiteral("备份出错，%1 个文件中 %2 个没有备份，第一个：%3")
-                                          .arg(list->count())
-                                          .arg(failed.size())
-                                          .arg(failed.front());
-        return false;
+        b.report = failed.size() == 1 ? QStringLiteral("备份出错：") + failed.front()
+                                      : QStringLiteral("备份出错，%1 个文件中 %2 个没有备份，第一个：%3")
+                                            .arg(list->count())
+                                            .arg(failed.size())
+                                            .arg(failed.front());
+        return b;
     }
-    report = done;
-    return true;
+    b.ok = true;
+    b.report = done;
+    return b;
 }
 
 void ScriptEditor::Menu_BackUpScript_Click()
 {
-    QString report;
-    backUp(FileTable, scriptDir_, QStringLiteral("BScript"), QStringLiteral("成功备份全部脚本文件!"), report);
-    Label3->setText(report);
+    Label3->setText(
+        backUp(FileTable, scriptDir_, QStringLiteral("BScript"), QStringLiteral("成功备份全部脚本文件!")).report);
 }
 
 void ScriptEditor::Menu_BackUpMap_Click()
 {
-    QString report;
-    backUp(FileTable2, mapDir_, QStringLiteral("BMap"), QStringLiteral("成功备份全部地图文件!"), report);
-    Label3->setText(report);
+    Label3->setText(backUp(FileTable2, mapDir_, QStringLiteral("BMap"), QStringLiteral("成功备份全部地图文件!")).report);
 }
 
 void ScriptEditor::refreshLists()
@@ -829,7 +846,7 @@ void ScriptEditor::Menu_ScriptHelp_Click()
 
 void ScriptEditor::Menu_Exit_Click()
 {
-    fr::endProgram(0);
+    ExitEditor(main_);
 }
 
 void ScriptEditor::TabStrip_Click()

@@ -203,10 +203,16 @@ private:
     void addEventRow(const QByteArray& name);
     void setEventCaption();
     int eventEntry(const QListWidgetItem* row) const;
+    // What one backup of a list came to.
+    struct Backup {
+        bool ok = false;
+        int missed = 0; // files of the list not copied
+        int total = 0;  // files of the list
+        QString report; // the outcome, or why not
+    };
     // Copies every row of `list` into the backup folder `backup` of
-    // `folder`; the outcome (or why not) in `report`.
-    bool backUp(const QListWidget* list, const QString& folder, const QString& backup, const QString& done,
-                QString& report);
+    // `folder`.
+    Backup backUp(const QListWidget* list, const QString& folder, const QString& backup, const QString& done);
     void buildMenus();
     void buildControls();
 

@@ -48,6 +48,14 @@ public:
 
 } // namespace
 
+void ExitEditor(const std::function<Main&()>& main)
+{
+    if (main)
+        main().Menu_Exit_Click();
+    else
+        fr::endProgram(0);
+}
+
 void EndPlacement(int16_t& placing, const std::function<Main&()>& main)
 {
     const bool armed = placing == -1;
@@ -95,7 +103,8 @@ AttribForm::AttribForm(const QString& title, const AttribArray& attribs, const i
     QObject::connect(TextInput, &QLineEdit::returnPressed, this, fr::guard([this] { commitTextInput(); }));
 }
 
-void AttribForm::buildFileMenu(const char* addName, const QString& lockText, const char* exitName)
+void AttribForm::buildFileMenu(const char* addName, const QString& lockText, const char* exitName,
+                               std::function<Main&()> main)
 {
     QMenu* file = MenuBar->addMenu(QStringLiteral("文件"));
     file->setObjectName(QStringLiteral("Menu_File"));
@@ -110,7 +119,7 @@ void AttribForm::buildFileMenu(const char* addName, const QString& lockText, con
                      fr::guard([this](bool) { toggleOrderLock(); }));
     QAction* exit = file->addAction(QStringLiteral("退出"));
     exit->setObjectName(QString::fromLatin1(exitName));
-    QObject::connect(exit, &QAction::triggered, this, fr::guard([](bool) { fr::endProgram(0); }));
+    QObject::connect(exit, &QAction::triggered, this, fr::guard([main = std::move(main)](bool) { ExitEditor(main); }));
 }
 
 QAction* AttribForm::MenuItem(const QString& name) const { return findChild<QAction*>(name); }

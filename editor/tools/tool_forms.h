@@ -22,6 +22,8 @@ class QPushButton;
 
 namespace tilesmith {
 
+class Main;
+
 // A form with one row per attribute slot: ListCaption shows the names,
 // ListData the values.
 class AttribForm : public fr::FormWindow<QWidget>, public AttribRows {
@@ -79,8 +81,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     // The menu "文件": add a definition (the item named addName), the order
     // lock (lockText, checked: the order starts locked) and exit (exitName,
-    // which ends the program at once).
-    void buildFileMenu(const char* addName, const QString& lockText, const char* exitName);
+    // which ends the program as Main's "退出" does).
+    void buildFileMenu(const char* addName, const QString& lockText, const char* exitName,
+                       std::function<Main&()> main);
 
 private:
     // One selected row for both lists, whatever chose it (a click, the
@@ -105,6 +108,9 @@ class Module2;
 // placement's sprite leaves the cursor box for the brush, so that the next
 // click on a layer paints what it records.
 void EndPlacement(int16_t& placing, const std::function<Main&()>& main);
+// The tool windows' exits end the whole program as Main's "退出" does: an
+// unsaved map is not lost unasked.
+void ExitEditor(const std::function<Main&()>& main);
 
 class ToolFormsImpl : public ToolForms {
     Module1& m_;

@@ -7,6 +7,12 @@
 #   replaced by the next Ctrl+D without a question.
 # - "另存地图" with newsmall typed and Enter writes Map/newsmall.jmap, the
 #   name the game opens; other.txt is written as typed.
+# - The role editor's "插入" moves the role start the map file stores: Space,
+#   F4, a press on the figure facing right, 插入 and Esc; Ctrl+D then asks,
+#   Enter keeps the map and Ctrl+S writes the new start (1 becomes 3).
+# - 文件 > 退出 clicked with the mouse on an edited map asks the close
+#   question, and Enter, the default answer, keeps the editor running; on
+#   the saved map it ends the editor without a question.
 set -u
 T=${TILESMITH:?}
 DEMO=${TEV_DEMO_DIR:?}
@@ -76,10 +82,85 @@ wait \$pid 2>/dev/null
 exit 0
 INNER
 run_in_x 100
+
+# The role start, and 退出 from the menu, in an editor of their own on a
+# fresh copy of the demo map.
+cp "$work/demo-before" "$maps/demo.jmap"
+rm -f "$work/results"
+cat > "$work/run.sh" <<INNER
+set -u
+. "$HERE/../e2e/common.sh"
+start_editor "$T" "$work/game" "$work/editor.out"
+main=\$wid
+say() { echo "\$1" >> "$work/results"; }
+box='^tilesmith\$'
+answer() { # presses \$1 in the question box, which must come
+  local q
+  q=\$(wait_for "\$box") || return 1
+  xdotool windowfocus --sync "\$q" 2>/dev/null
+  xdotool key "\$1" 2>/dev/null
+  gone "\$box" || say "FAIL the question stayed after \$1"
+}
+xdotool key --window "\$main" ctrl+d
+sleep 1.5
+se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
+sleep 0.5
+role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL F4 opened no role editor"; kill \$pid; exit 1; }
+sleep 0.5
+# Below the menu bar (24): the figure at (425, 70), its upper left cell
+# faces right; 插入 at (415, 224), 100×28.
+click_in "\$role" 441 94
+click_in "\$role" 465 238
+se=\$(wait_for '^脚本编辑器\$') || say "FAIL 插入 did not come back to the script editor"
+xdotool windowactivate --sync "\$se" 2>/dev/null
+xdotool key --window "\$se" Escape
+sleep 1
+xdotool key --window "\$main" ctrl+d
+if answer Return; then
+  say "ok Ctrl+D after the role editor's 插入 asks"
+else
+  say "FAIL Ctrl+D after the role editor's 插入 asked nothing"
+fi
+sleep 0.5
+# 文件 > 退出 with the mouse: 文件 at the left of the menu bar, 退出 the
+# last of its items.
+quit_by_menu() {
+  click_in "\$main" 18 10
+  local menu X Y WIDTH HEIGHT SCREEN WINDOW
+  menu=\$(xdotool search --onlyvisible --pid \$pid 2>/dev/null | while read w; do
+    eval "\$(xdotool getwindowgeometry --shell \$w)"
+    [ "\$w" != "\$main" ] && [ \$HEIGHT -gt 100 ] && [ \$HEIGHT -lt 400 ] && [ \$WIDTH -lt 400 ] && echo \$w
+  done | head -1)
+  [ -n "\$menu" ] || { say "FAIL the menu 文件 did not open"; return 1; }
+  eval "\$(xdotool getwindowgeometry --shell \$menu)"
+  click_in "\$menu" \$((WIDTH / 2)) \$((HEIGHT - 14))
+}
+quit_by_menu
+if answer Return; then
+  say "ok 退出 on the edited map asks"
+else
+  say "FAIL 退出 on the edited map asked nothing"
+fi
+sleep 0.5
+kill -0 \$pid 2>/dev/null && say "ok Enter, the default answer, keeps the editor" || say "FAIL the editor ended after Enter"
+xdotool key --window "\$main" ctrl+s
+sleep 1
+cp "$maps/demo.jmap" "$work/demo-role"
+quit_by_menu
+sleep 1
+[ -z "\$(visible "\$box")" ] && say "ok no question on the saved map" || { say "FAIL a question on the saved map"; xdotool key y; }
+for i in \$(seq 1 30); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+kill -0 \$pid 2>/dev/null && { say "FAIL 退出 on the saved map left the editor running"; kill \$pid; } || say "ok 退出 on the saved map ended the editor"
+wait \$pid 2>/dev/null
+exit 0
+INNER
+run_in_x 100
+check "Ctrl+S after the kept question wrote the role start the role editor inserted" \
+  'head -1 "$work/demo-role" | grep -q "^20,15,3,320,240"'
 check "Ctrl+S after the kept question saved the cleared map" \
   '! cmp -s "$work/demo-before" "$work/demo-saved" && sed -n 2p "$work/demo-saved" | grep -q "^0,0,0,0,0,-1,N"'
 check "newsmall was saved as Map/newsmall.jmap" 'cmp -s "$work/demo-saved" "$maps/newsmall.jmap"'
 check "no Map/newsmall without the suffix" '[ ! -e "$maps/newsmall" ]'
 check "a name with a suffix is kept (other.txt)" 'cmp -s "$work/demo-saved" "$maps/other.txt" && [ ! -e "$maps/other.txt.jmap" ]'
 [ $fails -eq 0 ] || { ls "$maps"; echo "--- editor output"; cat "$work/editor.out"; exit 1; }
-echo "ok: an edited map is kept by Enter, and save-as adds .jmap"
+echo "ok: an edited map is kept by Enter, the role start too, 退出 asks, and save-as adds .jmap"

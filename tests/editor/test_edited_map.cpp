@@ -7,6 +7,8 @@
 #include "ui_support.h"
 
 #include "shell/size_form.h"
+#include "tools/role_form.h"
+#include "tools/script_editor.h"
 
 #include <QPushButton>
 
@@ -47,6 +49,25 @@ public: // the hand's steps below are lambdas taking the fixture
     // A click on the cursor box, which stands on cell 0: paints the brush.
     void paint() { ClickAt(main().MainPic, QPoint(16, 16)); }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { KeyTo(&main(), k, mods); }
+    // The role's start set in the role editor, at x and y 64: Space opens
+    // the script editor, F4 the role editor; a press on the picture's cell
+    // at `facing` ((16, 24) faces right, (48, 72) down), "插入", and Esc
+    // back to the map.
+    void insertRole(QPoint facing)
+    {
+        session->procs.SetAttribValue("role", 0, "lx", "64");
+        session->procs.SetAttribValue("role", 0, "ly", "64");
+        key(Qt::Key_Space);
+        ScriptEditor& se = session->tools.ScriptEditorForm.get();
+        ASSERT_TRUE(se.isVisible());
+        KeyTo(&se, Qt::Key_F4);
+        RoleForm& role = session->tools.AddRole.get();
+        ASSERT_TRUE(role.isVisible());
+        ClickAt(role.Picture1, facing);
+        ClickAt(role.Command5, role.Command5->rect().center());
+        ASSERT_TRUE(se.isVisible());
+        KeyTo(&se, Qt::Key_Escape);
+    }
 
     struct Path {
         const char* name;
@@ -86,11 +107,13 @@ TEST_F(EditedMap, AnEditIsKeptByTheDefaultAnswerAndSavedAfterwards)
     struct Edit {
         const char* name;
         std::function<void(EditedMap&)> run;
-        TileRec cell0; // the ground's first cell after it
+        TileRec cell0;   // the ground's first cell after it
+        int16_t roleDir, roleX; // the role's start after it
     };
     const Edit edits[] = {
-        {"a click on the map", [](EditedMap& t) { t.paint(); }, TileRec{0, 0, 0, 0, 0, "N", 0}},
-        {"Delete", [](EditedMap& t) { t.key(Qt::Key_Delete); }, TileRec{}},
+        {"a click on the map", [](EditedMap& t) { t.paint(); }, TileRec{0, 0, 0, 0, 0, "N", 0}, 1, 64},
+        {"Delete", [](EditedMap& t) { t.key(Qt::Key_Delete); }, TileRec{}, 1, -1},
+        {"the role editor's 插入", [](EditedMap& t) { t.insertRole(QPoint(16, 24)); }, TiledMap().layers[0][0], 3, 64},
     };
     for (const Edit& edit : edits) {
         for (const Path& path : paths()) {
@@ -98,6 +121,8 @@ TEST_F(EditedMap, AnEditIsKeptByTheDefaultAnswerAndSavedAfterwards)
             begin();
             edit.run(*this);
             ASSERT_EQ(M().GroundLayData[0], edit.cell0);
+            ASSERT_EQ(M().RoleDir, edit.roleDir);
+            ASSERT_TRUE(main().isVisible());
             dialogs.messages.clear();
             dialogs.styles.clear();
             dialogs.yesNo = {fr::vbNo};
@@ -114,6 +139,8 @@ TEST_F(EditedMap, AnEditIsKeptByTheDefaultAnswerAndSavedAfterwards)
             MapDocument saved;
             ASSERT_TRUE(ParseMapFile(ReadBytes(a), saved).ok);
             EXPECT_EQ(saved.layers[0][0], edit.cell0);
+            EXPECT_EQ(saved.RoleDir, edit.roleDir);
+            EXPECT_EQ(saved.RoleX, edit.roleX);
             // Saved, the map goes without a question.
             path.run(*this);
             EXPECT_EQ(dialogs.messages.size(), 1);
@@ -145,14 +172,18 @@ TEST_F(EditedMap, YesReplacesTheEditedMapAndTheNextOneIsUnedited)
 
 TEST_F(EditedMap, AnUneditedMapIsReplacedWithoutAQuestion)
 {
-    // Opened and not touched, or touched only by what changes no cell (a
-    // layer or view key, a scroll).
+    // Opened and not touched, or touched only by what changes nothing the
+    // file holds (a layer or view key, a scroll, the role editor's insert of
+    // the start the map has already: down at 64, 64).
     for (const Path& path : paths()) {
         SCOPED_TRACE(path.name);
         begin();
         key(Qt::Key_F2);
         key(Qt::Key_3);
         key(Qt::Key_S);
+        insertRole(QPoint(48, 72));
+        ASSERT_EQ(M().RoleDir, 1);
+        ASSERT_TRUE(main().isVisible());
         dialogs.messages.clear();
         path.run(*this); // a question would fail here: none is queued
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();

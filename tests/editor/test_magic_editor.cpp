@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -721,6 +722,34 @@ TEST_F(MagicEditorTest, ASoundTheGameWouldRefuseIsRefusedAtChoice)
         click(f.Command10);
         EXPECT_TRUE(dialogs.saw(refused));
     }
+    EXPECT_TRUE(sound.played.isEmpty()) << sound.played.join("|").toStdString();
+}
+
+// A sound file over the 64 MiB the game reads is refused, at choice and at
+// "播放", in the words every file too large to read gets.
+TEST_F(MagicEditorTest, AnOversizeSoundIsRefusedInTheWordsOfEveryFileTooLarge)
+{
+    FakeSound sound;
+    game.write("Script/MagicKindList.jsr", "EOF\r\n");
+    start();
+    MagicEditor& f = open();
+    const QString path = game.path("Resource/wav/huge.wav");
+    WriteBytes(path, Wave());
+    {
+        QFile grow(path);
+        ASSERT_TRUE(grow.resize((qint64(64) << 20) + 1)); // sparse: no 64 MiB written
+    }
+    const QString said =
+        QStringLiteral("文件太大，不能读入！\r\n%1（67108865字节，上限67108864字节）").arg(path);
+    setBox(f.MagicWaveNameBox, "Hit");
+    dialogs.messages.clear();
+    dialogs.files.push_back(path);
+    click(f.Command9);
+    EXPECT_EQ(dialogs.messages, QStringList{said}) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(f.MagicWaveNameBox->text(), QStringLiteral("Hit"));
+    setBox(f.MagicWaveNameBox, "huge");
+    click(f.Command10);
+    EXPECT_EQ(dialogs.messages, (QStringList{said, said}));
     EXPECT_TRUE(sound.played.isEmpty()) << sound.played.join("|").toStdString();
 }
 

@@ -268,7 +268,7 @@ TEST_F(MainForm, ClosingAsksWhileTheMapIsUnsaved)
     EXPECT_EQ(ends.codes.front(), 0);
 }
 
-TEST_F(MainForm, SavedMapOrExitEndsWithoutAQuestion)
+TEST_F(MainForm, ASavedMapEndsWithoutAQuestion)
 {
     start();
     main().show();
@@ -279,8 +279,30 @@ TEST_F(MainForm, SavedMapOrExitEndsWithoutAQuestion)
 
     ends.codes.clear();
     main().show();
-    main().MapSaved = 0;
+    main().MapSaved = -1;
     main().MenuItem("Menu_Exit")->trigger();
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(ends.codes, std::vector<int>{0});
+    ASSERT_FALSE(ends.codes.empty());
+    EXPECT_EQ(ends.codes.front(), 0);
+}
+
+// "退出(Alt+F4)" on an unsaved map asks as closing the window does: No, the
+// default, keeps the editor; Yes ends it.
+TEST_F(MainForm, ExitAsksWhileTheMapIsUnsaved)
+{
+    start();
+    main().show();
+    main().MapSaved = 0;
+    dialogs.yesNo = {fr::vbNo};
+    main().MenuItem("Menu_Exit")->trigger();
+    ASSERT_EQ(dialogs.messages, QStringList{QStringLiteral("地图没有保存过，确定退出吗？")});
+    EXPECT_EQ(dialogs.styles[0], fr::vbYesNo + fr::vbExclamation + fr::vbDefaultButton2);
+    EXPECT_TRUE(ends.codes.empty());
+    EXPECT_TRUE(main().isVisible());
+
+    dialogs.yesNo = {fr::vbYes};
+    main().MenuItem("Menu_Exit")->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    ASSERT_FALSE(ends.codes.empty());
+    EXPECT_EQ(ends.codes.front(), 0);
 }

@@ -379,12 +379,31 @@ TEST_F(Reachability, EveryToolFromMainThroughKeysMenusAndClicks)
     ASSERT_EQ(launched.started.size(), 1u);
     EXPECT_EQ(launched.started[0].second, QStringList{demo("Map/demo2.jmap")});
 
-    // "关闭所有" ends the program at once.
-    se().MenuItem("Menu_Exit")->trigger();
-    EXPECT_EQ(ends.codes, std::vector<int>{0});
-    // So do the NPC, monster and role editors' "退出".
-    t.ActiveNpc.get().MenuItem("Menu_exit")->trigger();
-    t.ActiveMonster.get().MenuItem("Menu_Exit")->trigger();
-    t.AddRole.get().MenuItem("Menu_Exit")->trigger();
-    EXPECT_EQ(ends.codes, (std::vector<int>{0, 0, 0, 0}));
+    // "关闭所有" and the NPC, monster and role editors' "退出" end the
+    // program as Main's "退出" does: with the map unsaved they ask the close
+    // question first, and No keeps the editor; saved, they end it at once.
+    const std::pair<const char*, QAction*> exits[] = {
+        {"关闭所有", se().MenuItem("Menu_Exit")},
+        {"NPC editor 退出", t.ActiveNpc.get().MenuItem("Menu_exit")},
+        {"monster editor 退出", t.ActiveMonster.get().MenuItem("Menu_Exit")},
+        {"role editor 退出", t.AddRole.get().MenuItem("Menu_Exit")},
+    };
+    main().markEdited();
+    for (const auto& [how, exit] : exits) {
+        dialogs.messages.clear();
+        dialogs.yesNo = {fr::vbNo};
+        exit->trigger();
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("地图没有保存过，确定退出吗？")}) << how;
+        EXPECT_TRUE(ends.codes.empty()) << how;
+    }
+    main().Menu_SaveMap_Click();
+    ASSERT_EQ(main().MapSaved, -1);
+    for (const auto& [how, exit] : exits) {
+        dialogs.messages.clear();
+        ends.codes.clear();
+        exit->trigger();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << how;
+        ASSERT_FALSE(ends.codes.empty()) << how;
+        EXPECT_EQ(ends.codes.front(), 0) << how;
+    }
 }

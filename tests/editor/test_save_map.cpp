@@ -456,8 +456,10 @@ TEST_F(SaveMap, CloseQuestionFollowsSavesAndEdits)
         EXPECT_FALSE(main().close());
     }
     EXPECT_EQ(dialogs.count(QStringLiteral("确定退出")), 3);
-    // "退出" ends at once, without the question.
+    // "退出" asks the same question; Yes ends.
+    dialogs.yesNo = {fr::vbYes};
     main().MenuItem("Menu_Exit")->trigger();
-    EXPECT_EQ(dialogs.count(QStringLiteral("确定退出")), 3);
-    EXPECT_EQ(ends.codes, std::vector<int>{0});
+    EXPECT_EQ(dialogs.count(QStringLiteral("确定退出")), 4);
+    ASSERT_FALSE(ends.codes.empty());
+    EXPECT_EQ(ends.codes.front(), 0);
 }

@@ -7,6 +7,7 @@
 #include "tools/placement_form.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+
+#include <functional>
 
 using namespace tstest;
 using namespace tilesmith;
@@ -116,6 +119,73 @@ TEST_F(ScriptEditorTest, AListClickLoadsCtrlSSavesAndTheScriptIsChosenAgainAtThe
     EXPECT_TRUE(large.Label3->text().startsWith(QStringLiteral("成功备份全部地图文件!；文件太大，不能读入！")))
         << large.Label3->text().toStdString();
     EXPECT_TRUE(large.Label3->text().contains(QStringLiteral("RecentScript.txt"))) << large.Label3->text().toStdString();
+}
+
+// The script chosen again at opening (the one remembered) does not hide a
+// backup that did not happen: the failure stays first in the status line,
+// and where the whole does not fit, the line begins with how many scripts
+// and maps went without a backup; the whole text is the label's, which its
+// tooltip shows.
+TEST_F(ScriptEditorTest, AFailedBackupStaysInViewAfterTheRememberedScriptIsChosenAgain)
+{
+    const QString chosen = QStringLiteral("已选中脚本文件: title.jsr 双击使用此事件");
+    const QString noScripts = QStringLiteral("找不到备份文件夹 %1，没有备份").arg(game.path("Script/BScript"));
+    const QString noMaps = QStringLiteral("找不到备份文件夹 %1，没有备份").arg(game.path("Map/BMap"));
+    const QString outside = QDir::cleanPath(game.path("../outside"));
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QString text;    // the whole status line
+        QString summary; // how the cut line begins ("" = cut in the middle)
+    };
+    const Case cases[] = {
+        {"both backed up", [] {}, chosen, QString()},
+        {"no script backup folder", [&] { QDir(game.path("Script/BScript")).removeRecursively(); },
+         noScripts + QStringLiteral("；") + chosen, QStringLiteral("脚本 2/2 没有备份：找不到备份文件夹 ")},
+        {"neither backup folder", [&] {
+             QDir(game.path("Script/BScript")).removeRecursively();
+             QDir(game.path("Map/BMap")).removeRecursively();
+         },
+         noScripts + QStringLiteral("；") + noMaps + QStringLiteral("；") + chosen,
+         QStringLiteral("脚本 2/2、地图 1/1 没有备份：找不到备份文件夹 ")},
+        {"map backups linked out of the game folder", [&] {
+             QDir(game.path("Map/BMap")).removeRecursively();
+             QDir().mkpath(outside);
+             ASSERT_TRUE(QFile::link(outside, game.path("Map/BMap")));
+         },
+         QString(), QStringLiteral("地图 1/1 没有备份：备份出错：")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(game.path("Script/BScript")).removeRecursively();
+        QFile::remove(game.path("Map/BMap"));
+        QDir(game.path("Map/BMap")).removeRecursively();
+        QDir().mkpath(game.path("Script/BScript"));
+        QDir().mkpath(game.path("Map/BMap"));
+        c.setUp();
+        game.write("editor/RecentScript.txt", "\"title.jsr\"\r\n");
+        if (session) {
+            se().close();
+            ProcessDeletes();
+        } else {
+            start();
+        }
+        ScriptEditor& s = open();
+        ASSERT_TRUE(s.FileTable->currentItem());
+        EXPECT_EQ(s.FileTable->currentItem()->text(), "title.jsr");
+        EXPECT_EQ(M().CurScriptPath, script("title.jsr"));
+        if (!c.text.isEmpty())
+            EXPECT_EQ(s.Label3->text(), c.text);
+        EXPECT_TRUE(s.Label3->text().endsWith(chosen)) << s.Label3->text().toStdString();
+        if (c.summary.isEmpty())
+            continue;
+        // Room for the summary's beginning, not for the whole.
+        s.Label3->resize(s.Label3->fontMetrics().horizontalAdvance(c.summary + QStringLiteral("……")),
+                         s.Label3->height());
+        const QString shown = s.Label3->shownText();
+        EXPECT_TRUE(shown.startsWith(c.summary)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+    }
 }
 
 TEST_F(ScriptEditorTest, TheSaveQuestionComesBeforeAnotherScriptIsLoaded)
@@ -403,8 +473,13 @@ TEST_F(ScriptEditorTest, KeysAndMenusLeadToMainAndToTheOtherEditors)
     s.MenuItem("Menu_ScriptHelp")->trigger();
     EXPECT_EQ(dialogs.messages.last(),
               QStringLiteral("事件列表帮助:\r\n--[编辑]双击事件;\r\n--[添加]右击空白处;\r\n--[删除]Delete;"));
+    // "关闭所有" ends the program after the close question (no map saved
+    // yet), as Main's "退出" does.
+    dialogs.yesNo = {fr::vbYes};
     s.MenuItem("Menu_Exit")->trigger();
-    EXPECT_EQ(ends.codes, std::vector<int>{0});
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("地图没有保存过，确定退出吗？"));
+    ASSERT_FALSE(ends.codes.empty());
+    EXPECT_EQ(ends.codes.front(), 0);
     EXPECT_TRUE(dialogs.yesNo.empty());
 }
 

@@ -218,9 +218,13 @@ TEST_F(ValueLists, TheMenuUnlocksTheOrderAndOpensTheDefinitionDialog)
     EXPECT_EQ(M().AttribKindName, "monster");
     EXPECT_EQ(M().MonsterAttribMode, -1);
     EXPECT_EQ(session->tools.AddNewAttributeForm.get().windowTitle(), QStringLiteral("添加属性"));
-    // "退出" ends the program at once.
+    // "退出" ends the program after the close question (no map saved yet),
+    // as Main's "退出" does.
+    dialogs.yesNo = {fr::vbYes};
     session->tools.ActiveNpc.get().MenuItem("Menu_exit")->trigger();
-    EXPECT_EQ(ends.codes, std::vector<int>{0});
+    EXPECT_TRUE(dialogs.saw(QStringLiteral("地图没有保存过，确定退出吗？")));
+    ASSERT_FALSE(ends.codes.empty());
+    EXPECT_EQ(ends.codes.front(), 0);
 }
 
 TEST_F(ValueLists, APressOnAValueOpensTheBoxThereAndUnsafeTextIsRefused)
