@@ -83,3 +83,36 @@ run_in_x() {
   grep -q FAIL "$work/results" 2>/dev/null && fails=$((fails + 1))
   return 0
 }
+
+# Inside an X session: the X server has the core fonts an ordinary desktop
+# has (a box drawn by the system would be readable there as a player sees
+# it); fails with a message otherwise.
+desktop_fonts() {
+  xlsfonts -fn fixed >/dev/null 2>&1 && xlsfonts -fn '-*-helvetica-*' >/dev/null 2>&1 && return 0
+  echo "FAIL: the X server has no core fonts (xfonts-base, xfonts-75dpi: tools/setup.sh)"
+  return 1
+}
+
+# Inside an X session: a window manager (openbox) for the tests where window
+# management matters (tooltips, close buttons, full screen), waited for
+# until it manages the screen; sets $wm_pid.
+start_wm() {
+  local i
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  for i in $(seq 1 100); do
+    wmctrl -m 2>/dev/null | grep -qi openbox && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the window manager did not start"
+  return 1
+}
+
+# Inside an X session: the top-level windows that are shown (children of the
+# root window that are viewable), one id a line.
+shown_top_windows() {
+  local w
+  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+  done
+}

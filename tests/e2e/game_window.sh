@@ -1,8 +1,10 @@
 # Sourced by the inner scripts that run the real game under Xvfb.
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Waits for the game's window ($1: the game's pid, $2: its output file) and
 # sets wid; without a window it shows what the game said and fails.
 wait_game_window() {
+  desktop_fonts || { kill "$1" 2>/dev/null; return 1; }
   for i in $(seq 1 300); do
     wid=$(xdotool search --name 'Tev Legend by Jex' 2>/dev/null | head -1)
     [ -n "$wid" ] && return 0
