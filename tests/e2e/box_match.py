@@ -1,12 +1,12 @@
 """Whether a screenshot shows a report box as the headless game draws it.
 
-box_match.py SHOT BOX.ppm BOX.txt [SCALE]
+box_match.py SHOT BOX.ppm BOX.txt [SCALE [SHARE]]
 SHOT is a screenshot whose top-left corner is the game picture's (SCALE
 times the picture's size in full screen); BOX.ppm and BOX.txt are what the
 headless harness writes for the box (the picture, and "x y w h ..." of the
 box in it). Every pixel of the box is compared, each channel within a
 small tolerance (RGB565 is widened to 8 bits differently by renderers);
-exits 0 when at least 99% of them match, printing the share."""
+exits 0 when at least SHARE (99%) of them match, printing the share."""
 import subprocess
 import sys
 
@@ -21,6 +21,7 @@ def ppm(path):
 def main():
     shot, ref, rect = sys.argv[1:4]
     scale = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
+    wanted = float(sys.argv[5]) if len(sys.argv) > 5 else 0.99
     sw, sh, spx = ppm(shot)
     rw, rh, rpx = ppm(ref)
     x0, y0, w, h = map(int, open(rect).read().split()[:4])
@@ -38,7 +39,7 @@ def main():
                 good += 1
     share = good / total if total else 0
     print(f"{share:.4f}")
-    sys.exit(0 if share >= 0.99 else 1)
+    sys.exit(0 if share >= wanted else 1)
 
 
 main()
