@@ -63,10 +63,11 @@ gone() {
 # with 2), at (x, y) = ($2, $3) of window $1's client area.
 click_in() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click --repeat "${4:-1}" --delay 120 "${5:-1}"; sleep 0.5; }
 
-# Inside an X session: the editor $1 started for the game folder $2 (as
-# tools/edit.sh starts it), its output in $3, and its main window waited
-# for; sets $pid and $wid.
+# Inside an X session (with a desktop's core fonts): the editor $1 started
+# for the game folder $2 (as tools/edit.sh starts it), its output in $3, and
+# its main window waited for; sets $pid and $wid.
 start_editor() {
+  desktop_fonts || exit 1
   export QT_QPA_PLATFORM=xcb
   "$1" "$2" > "$3" 2>&1 &
   pid=$!

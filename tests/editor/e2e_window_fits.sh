@@ -5,9 +5,9 @@
 # - the backup folders missing: the message names both at their long paths;
 # - the backup folders linked out of the game folder, with many more
 #   scripts: no script can be backed up.
-# In both, under a window manager, every window of the editor stays on the
-# screen (the script editor as it opens, with the whole message in the
-# status line's tooltip, which shows, with a
+# In both every window of the editor stays on the screen (from the script
+# editor on under a window manager: the script editor as it opens, with the
+# whole message in the status line's tooltip, which shows, with a
 # question naming a long path, and the box listing a thousand problems of a
 # magic list), and the script editor's tabs, lists and buttons are where a
 # hand reaches them: a right press in the event list of the tab 事件列表 adds
@@ -68,11 +68,12 @@ fits() {
   [ \$bad -eq 0 ] && say "ok \$1: every window fits the screen"
 }
 game=\$1
-# Tooltips need a window manager: without one Qt shows none.
-start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
 start_editor "$T" "\$game" "$work/editor.out"
 main=\$wid
 fits "main window"
+# Tooltips need a window manager: without one Qt shows none. It comes once
+# the main window stands, and manages the windows from there on.
+start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
 se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
 sleep 0.5
 fits "script editor opened"
