@@ -3,7 +3,8 @@
 # manager for full screen): a report shows in a box drawn inside the game's
 # window, pixel for pixel the box the headless harness draws with the same
 # font, and no other top-level window appears. Two reports in a row show one
-# after the other; Return, Space, Esc and a click on OK each close a box;
+# after the other; Return, Space, Esc and a click on OK each close a box; a
+# box covered by another window is painted again when uncovered;
 # SIGTERM while a box shows ends the game within a second with status 0; a
 # text of 2000 characters and one of 60 lines fit the window; a folder that
 # is no game folder is said in one box and the game ends failing; in full
@@ -15,7 +16,7 @@ DEMO=${TEV_DEMO_DIR:?}
 CASES=${TEV_DAMAGED_MIDI_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool xwininfo xlsfonts openbox wmctrl import convert python3
+need_tools xvfb-run xdotool xwininfo xlsfonts openbox wmctrl import convert display python3
 work_folder
 
 # The game folders, each a copy of the demo starting at the title (start
@@ -50,6 +51,7 @@ boxes() {
 boxes music; boxes picture; boxes nosound --no-audio-device; boxes long
 boxes fullscreen --no-audio-device --dump 20
 echo "0 0 640 480" > "$work/whole.txt"
+convert -size 640x480 xc:'#4060a0' "$work/cover.png"
 "$H" --root "$notgame" --passes 5 --font ttf --dump 1 --dump-dir "$work/notgame.boxes" > /dev/null 2>&1
 check "the 2000-character text is cut to fit (headless)" "grep -q '^9 12 622 456' '$work/long.boxes/box-2.txt'"
 
@@ -101,6 +103,16 @@ fi
 if start "$work/nosound" nosuchdriver nosound; then
   result "no sound device: the box shows" "box_shows \$B/nosound.boxes/box-1"
   result "no sound device: no other top-level window" "[ \$(shown_top_windows | wc -l) -eq 1 ]"
+  # Covered by another window and uncovered again, the box is repainted
+  # (the X server keeps no copy of what was covered).
+  display -geometry +0+0 "$work/cover.png" &
+  cover=\$!
+  for i in \$(seq 1 40); do [ \$(shown_top_windows | wc -l) -eq 2 ] && break; sleep 0.1; done
+  sleep 0.5; shot nosound-covered
+  result "no sound device: another window covers the box" \
+    "! python3 $HERE/box_match.py $work/nosound-covered.png $work/nosound.boxes/box-1.ppm $work/nosound.boxes/box-1.txt > /dev/null"
+  kill \$cover; wait \$cover 2>/dev/null
+  result "no sound device: uncovered, the box is painted again" "box_shows \$B/nosound.boxes/box-1"
   term nosound
 fi
 # A text of 2000 characters.
