@@ -87,7 +87,7 @@ if start "$work/music" dummy music; then
   xdotool key space
   result "music: Space closes the second" "box_gone \$B/music.boxes/box-2"
   shot music-a; xdotool mousemove_relative -- 60 30; sleep 0.5; shot music-b
-  result "music: the title goes on (its cursor follows the mouse)" "! cmp -s $work/music-a.png $work/music-b.png"
+  result "music: the title goes on (its cursor follows the mouse)" "[ \"\\\$(convert $work/music-a.png ppm:- | md5sum)\" != \"\\\$(convert $work/music-b.png ppm:- | md5sum)\" ]"
   term music
 fi
 # A missing picture: Esc, then a click on OK.
