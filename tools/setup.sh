@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev libgl-dev
   xvfb xauth xdotool imagemagick sox
+  xfonts-base xfonts-75dpi xfonts-100dpi openbox x11-utils wmctrl
   clang libclang-rt-14-dev
 )
 missing=()

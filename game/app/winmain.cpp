@@ -141,6 +141,26 @@ void RunStartState()
     TraceStateChange();
 }
 
+// A game folder holds at least one of the game's own folders. The game
+// plays the folder it is started in; started anywhere else (a project's
+// root, a home folder) it would meet one missing file after another.
+bool IsGameFolder()
+{
+    plat::PathResolver& paths = plat::P().paths();
+    for (const char* name : {"Map", "Script", "ui", "Resource"})
+        if (paths.Resolve(name).error == plat::PathError::None)
+            return true;
+    return false;
+}
+
+void SayNotGameFolder()
+{
+    const std::string folder = plat::Utf8ToGbk(plat::P().paths().Root().string());
+    Alert((GBK("这不是游戏文件夹：") + folder + GBK("\n（其中没有Map、Script、ui、Resource文件夹）\n") +
+           GBK("游戏运行它启动时所在的文件夹，不接受文件夹参数：请在游戏文件夹中启动游戏。"))
+              .c_str());
+}
+
 void Shutdown()
 {
     g_Magics.clear();
@@ -216,6 +236,11 @@ int WinMain(void* instance, void*, const char*, int showCmd)
         g_DebugLines.emplace_back();
 
     g_Graph.InitDisplay();
+    if (!IsGameFolder()) {
+        SayNotGameFolder();
+        plat::P().Trace("error not a game folder");
+        return 1;
+    }
     g_Control.InitInput();
     g_Sound.Init();
     g_Map.Init();

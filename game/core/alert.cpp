@@ -45,8 +45,10 @@ void ResetAlertHistory() { ShownTexts().clear(); }
 
 void ShowMessageBox(const char* textGbk, const char* captionGbk)
 {
-    const bool focusDance = InputInitialised();
     plat::Dialogs& dialogs = plat::P().dialogs();
+    if (!dialogs.ShowsBoxes())
+        return;
+    const bool focusDance = InputInitialised();
     if (focusDance) {
         dialogs.SetBoxFocusTraces(true);
         Upcall<WindowActivation>::Get().Activated(false);

@@ -26,6 +26,8 @@ public:
                              uint32_t colorref) = 0;
     // One line at (x,y), the top of the text cell; clipped to the surface only.
     virtual int TextOut(Surface& dst, std::string_view gbk, int x, int y, const FontSpec& font, uint32_t colorref) = 0;
+    // The width in pixels that TextOut gives one line of text.
+    virtual int TextWidth(std::string_view gbk, const FontSpec& font) = 0;
 };
 
 // Deterministic glyphs: every byte is an 8x16 cell with a hollow box, so
@@ -34,6 +36,7 @@ class BoxTextRenderer final : public TextRenderer {
 public:
     int DrawTextRect(Surface& dst, std::string_view gbk, const Rect& r, const FontSpec& font, uint32_t colorref) override;
     int TextOut(Surface& dst, std::string_view gbk, int x, int y, const FontSpec& font, uint32_t colorref) override;
+    int TextWidth(std::string_view gbk, const FontSpec& font) override;
 };
 
 // The font files tried, in order.
@@ -52,8 +55,11 @@ public:
 
     int DrawTextRect(Surface& dst, std::string_view gbk, const Rect& r, const FontSpec& font, uint32_t colorref) override;
     int TextOut(Surface& dst, std::string_view gbk, int x, int y, const FontSpec& font, uint32_t colorref) override;
+    int TextWidth(std::string_view gbk, const FontSpec& font) override;
     // The font file in use; empty when none was found.
     const std::string& FontFile() const;
+    // True when text can be drawn: a font file was found and opens.
+    bool Usable();
 
 private:
     struct Impl;

@@ -90,4 +90,9 @@ int BoxTextRenderer::TextOut(Surface& dst, std::string_view gbk, int x, int y, c
     return 0;
 }
 
+int BoxTextRenderer::TextWidth(std::string_view gbk, const FontSpec&)
+{
+    return static_cast<int>(std::min<size_t>(gbk.size(), 1u << 20)) * kCellW;
+}
+
 } // namespace plat

@@ -217,6 +217,21 @@ TtfTextRenderer::~TtfTextRenderer()
 
 const std::string& TtfTextRenderer::FontFile() const { return impl_->file; }
 
+bool TtfTextRenderer::Usable() { return impl_->ttfUp && impl_->Font(FontSpec{}) != nullptr; }
+
+int TtfTextRenderer::TextWidth(std::string_view gbk, const FontSpec& wanted)
+{
+    if (gbk.empty() || !impl_->ttfUp)
+        return 0;
+    TTF_Font* font = impl_->Font(wanted);
+    if (!font)
+        return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, GbkToUtf8(gbk).c_str(), &w, &h) != 0)
+        return 0;
+    return w;
+}
+
 int TtfTextRenderer::DrawTextRect(Surface& dst, std::string_view gbk, const Rect& r, const FontSpec& wanted,
                                   uint32_t colorref)
 {

@@ -63,10 +63,11 @@ gone() {
 # with 2), at (x, y) = ($2, $3) of window $1's client area.
 click_in() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click --repeat "${4:-1}" --delay 120 "${5:-1}"; sleep 0.5; }
 
-# Inside an X session: the editor $1 started for the game folder $2 (as
-# tools/edit.sh starts it), its output in $3, and its main window waited
-# for; sets $pid and $wid.
+# Inside an X session (with a desktop's core fonts): the editor $1 started
+# for the game folder $2 (as tools/edit.sh starts it), its output in $3, and
+# its main window waited for; sets $pid and $wid.
 start_editor() {
+  desktop_fonts || exit 1
   export QT_QPA_PLATFORM=xcb
   "$1" "$2" > "$3" 2>&1 &
   pid=$!
@@ -82,4 +83,37 @@ run_in_x() {
   cat "$work/results" 2>/dev/null
   grep -q FAIL "$work/results" 2>/dev/null && fails=$((fails + 1))
   return 0
+}
+
+# Inside an X session: the X server has the core fonts an ordinary desktop
+# has (a box drawn by the system would be readable there as a player sees
+# it); fails with a message otherwise.
+desktop_fonts() {
+  xlsfonts -fn fixed >/dev/null 2>&1 && xlsfonts -fn '-*-helvetica-*' >/dev/null 2>&1 && return 0
+  echo "FAIL: the X server has no core fonts (xfonts-base, xfonts-75dpi: tools/setup.sh)"
+  return 1
+}
+
+# Inside an X session: a window manager (openbox) for the tests where window
+# management matters (tooltips, close buttons, full screen), waited for
+# until it manages the screen; sets $wm_pid.
+start_wm() {
+  local i
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  for i in $(seq 1 100); do
+    wmctrl -m 2>/dev/null | grep -qi openbox && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the window manager did not start"
+  return 1
+}
+
+# Inside an X session: the top-level windows that are shown (children of the
+# root window that are viewable), one id a line.
+shown_top_windows() {
+  local w
+  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+  done
 }

@@ -4,9 +4,11 @@
 # one of which the synthesizer complains about at every note): the title
 # keeps being presented (its cursor follows the mouse), the game ends on a
 # quit event within a second, a damaged piece is refused with one report
-# naming it, and the synthesizer does not flood stderr.
+# naming it (shown in the game's own box, one report after the other, each
+# closed with Return), and the synthesizer does not flood stderr.
 set -u
 G=${TEVLEGEND:?}
+H=${TEVLEGEND_HEADLESS:?}
 DEMO=${TEV_DEMO_DIR:?}
 CASES=${TEV_DAMAGED_MIDI_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -15,8 +17,14 @@ need_tools xvfb-run xdotool import python3
 work_on_copy "$DEMO"
 # Start at the title, which plays the title music.
 sed -i '2s/^0!/1!/' "$work/game/config.jcf"
+# The two boxes of a refused piece, as the headless harness draws them with
+# the same font.
+cp -r "$work/game" "$work/refused"
+cp "$CASES/cut_in_half.mid" "$work/refused/Resource/mid/title.mid"
+"$H" --root "$work/refused" --passes 2 --font ttf --dump 1 --dump-dir "$work/boxes" > /dev/null 2>&1
 
 cat > "$work/run.sh" <<INNER
+. "$HERE/game_window.sh"
 cd "$work/game"
 for f in "$CASES"/*.mid; do
   name=\$(basename "\$f" .mid)
@@ -34,6 +42,11 @@ for f in "$CASES"/*.mid; do
   done
   if ! kill -0 \$pid 2>/dev/null || ! xdotool search --name 'Tev Legend by Jex' >/dev/null 2>&1; then
     kill -9 \$pid 2>/dev/null; wait \$pid; echo "no window, exit \$?" > "\$out/ended"; continue
+  fi
+  # A refused piece's reports, each in its box: Return closes it.
+  if [ "\${name#good}" = "\$name" ]; then
+    box_shows "$work/boxes/box-1" && xdotool key Return && box_shows "$work/boxes/box-2" && xdotool key Return &&
+      box_gone "$work/boxes/box-2" && echo shown > "\$out/boxes"
   fi
   # The pointer from a known place inside the window (the server keeps it
   # where the last case left it).
@@ -56,11 +69,11 @@ done
 INNER
 # -noreset: a server that resets when its last client leaves refuses the
 # next game's connection for a moment, and the game would end at once.
-timeout 360 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
+timeout 420 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
 
 # The game's report of music it cannot open: a box with the text, then one
-# with the file's name (under Xvfb they go to stderr, marked "[box]").
-report='[box] DXSHOW 打开MIDI音乐文件失败！'
+# with the file's name; both on stderr too.
+report='tevlegend: DXSHOW 打开MIDI音乐文件失败！'
 for f in "$CASES"/*.mid; do
   name=$(basename "$f" .mid)
   out="$work/$name"
@@ -76,12 +89,13 @@ print(sum(1 for i in range(0, min(len(a), len(b)), 3) if a[i:i + 3] != b[i:i + 3
 PY
 )
   check "$name: the title is still presented ($moved pixels changed)" "[ '${moved:-0}' -gt 20 ] 2>/dev/null"
-  reports=$(grep -cF "$report" "$out/stderr")
+  reports=$(grep -cxF "$report" "$out/stderr")
   lines=$(wc -l < "$out/stderr")
   if [ "${name#good}" != "$name" ]; then
     check "$name: played without a report" "[ $reports -eq 0 ]"
   else
-    check "$name: refused with one report" "[ $reports -eq 1 ] && grep -qxF 'tevlegend: [box] Resource\\mid\\title.mid' '$out/stderr'"
+    check "$name: refused with one report" "[ $reports -eq 1 ] && grep -qxF 'tevlegend: Resource\\mid\\title.mid' '$out/stderr'"
+    check "$name: its two reports shown in the game's box, one after the other" "[ -s '$out/boxes' ]"
   fi
   check "$name: stderr holds a few lines ($lines)" "[ $lines -lt 20 ]"
   [ $fails -eq 0 ] || { echo "---- $name stderr:"; head -n 10 "$out/stderr"; }

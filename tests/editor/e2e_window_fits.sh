@@ -5,8 +5,9 @@
 # - the backup folders missing: the message names both at their long paths;
 # - the backup folders linked out of the game folder, with many more
 #   scripts: no script can be backed up.
-# In both every window of the editor stays on the screen (the script editor
-# as it opens, with the whole message in the status line's tooltip, with a
+# In both every window of the editor stays on the screen (from the script
+# editor on under a window manager: the script editor as it opens, with the
+# whole message in the status line's tooltip, which shows, with a
 # question naming a long path, and the box listing a thousand problems of a
 # magic list), and the script editor's tabs, lists and buttons are where a
 # hand reaches them: a right press in the event list of the tab 事件列表 adds
@@ -18,7 +19,7 @@ T=${TILESMITH:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../e2e/common.sh"
-need_tools xvfb-run xdotool
+need_tools xvfb-run xdotool openbox wmctrl import python3
 
 work_folder
 # The stand-in text editor records what it was asked to open.
@@ -70,12 +71,36 @@ game=\$1
 start_editor "$T" "\$game" "$work/editor.out"
 main=\$wid
 fits "main window"
+# Tooltips need a window manager: without one Qt shows none. It comes once
+# the main window stands, and manages the windows from there on.
+start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
 se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
 sleep 0.5
 fits "script editor opened"
-# The status line with the pointer on it: its tooltip shows.
+# The status line with the pointer on it: its tooltip shows (a window of
+# the editor's that was not there before), lies on the screen and holds the
+# whole message: its text lines stand clear of the tooltip's edges (none cut
+# off) and there are several (the message is wider than the tooltip).
+before=\$(xdotool search --onlyvisible --pid \$pid 2>/dev/null | sort)
 xdotool mousemove --window "\$se" 450 34
-sleep 2
+tip=
+for i in \$(seq 1 40); do
+  tip=\$(comm -13 <(echo "\$before") <(xdotool search --onlyvisible --pid \$pid 2>/dev/null | sort) | head -1)
+  [ -n "\$tip" ] && break
+  sleep 0.1
+done
+if [ -n "\$tip" ]; then
+  sleep 0.5
+  import -window "\$tip" "$work/tooltip.png"
+  lines=\$(python3 "$HERE/text_lines.py" "$work/tooltip.png")
+  say "ok the status line's tooltip shows (\$lines)"
+  case "\$lines" in
+  "lines "[2-9]* | "lines "[1-9][0-9]*) say "ok the tooltip holds the whole message (\$lines)" ;;
+  *) say "FAIL the tooltip does not hold the whole message (\$lines)" ;;
+  esac
+else
+  say "FAIL the status line's tooltip did not show"
+fi
 fits "status line's tooltip"
 
 # The tabs stand at the top of the right-hand quarter (at the window's own

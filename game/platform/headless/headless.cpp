@@ -9,6 +9,7 @@
 #include "../dik.h"
 #include "../gbk.h"
 #include "../midi.h"
+#include "../report_box.h"
 
 namespace plat::headless {
 
@@ -311,6 +312,21 @@ void RecordingDialogs::MessageBox(std::string_view textGbk, std::string_view cap
     p_.Log("msgbox caption=\"" + b.captionUtf8 + "\" text=\"" + b.textUtf8 + "\"");
     if (p_.options().echoStderr)
         stderr_.Write("[box] " + b.textUtf8, p_.fakeClock().Now());
+    // With a dump folder, each box as the real window shows it (on black),
+    // and where it and its OK button lie: box-N.ppm and box-N.txt
+    // ("x y w h" of the box, then of OK).
+    if (!p_.options().dumpDir.empty()) {
+        const ReportBoxLayout layout = LayoutReportBox(textGbk, captionGbk, p_.text());
+        Surface picture(kReportPictureW, kReportPictureH);
+        PaintReportBox(picture, layout, p_.text());
+        const std::string n = std::to_string(boxes.size());
+        WritePpm(picture, p_.options().dumpDir / ("box-" + n + ".ppm"));
+        if (FILE* f = std::fopen((p_.options().dumpDir / ("box-" + n + ".txt")).c_str(), "wb")) {
+            std::fprintf(f, "%d %d %d %d %d %d %d %d\n", layout.box.left, layout.box.top, layout.box.Width(),
+                         layout.box.Height(), layout.ok.left, layout.ok.top, layout.ok.Width(), layout.ok.Height());
+            std::fclose(f);
+        }
+    }
 }
 
 void RecordingDialogs::DebugOutput(std::string_view textGbk)

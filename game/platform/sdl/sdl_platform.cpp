@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "../dik.h"
 #include "../gbk.h"
 #include "../midi.h"
+#include "../report_box.h"
 #include "../stderr_reports.h"
 
 namespace plat::sdl {
@@ -65,6 +67,9 @@ public:
 
     void Destroy()
     {
+        if (overlay_)
+            SDL_DestroyTexture(overlay_);
+        overlay_ = nullptr;
         if (texture_)
             SDL_DestroyTexture(texture_);
         if (renderer_)
@@ -157,6 +162,7 @@ public:
             return false;
         if (texture_)
             SDL_DestroyTexture(texture_);
+        framePresented_ = false;
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 640, 480);
         return texture_ != nullptr;
     }
@@ -172,11 +178,45 @@ public:
         if (frame.w != 640 || frame.h != 480)
             return kErrInvalidRect;
         SDL_UpdateTexture(texture_, nullptr, frame.px.data(), frame.w * 2);
+        framePresented_ = true;
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         Pace();
         return kOk;
+    }
+
+    // True when a picture can be shown over the game's: the window and its
+    // renderer are made.
+    bool CanShowOverlay() const { return window_ && renderer_ && texture_; }
+
+    // Shows the last frame presented (black before the first) with the
+    // rectangle `r` of the 640x480 picture `over` on top of it.
+    bool ShowOverlay(const Surface& over, const Rect& r)
+    {
+        if (!CanShowOverlay() || r.Width() <= 0 || r.Height() <= 0)
+            return false;
+        if (overlay_ && (overlayW_ != r.Width() || overlayH_ != r.Height())) {
+            SDL_DestroyTexture(overlay_);
+            overlay_ = nullptr;
+        }
+        if (!overlay_) {
+            overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, r.Width(),
+                                         r.Height());
+            overlayW_ = r.Width();
+            overlayH_ = r.Height();
+        }
+        if (!overlay_)
+            return false;
+        SDL_UpdateTexture(overlay_, nullptr, over.Row(r.top) + r.left, over.w * 2);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (framePresented_)
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        const SDL_Rect dst{r.left, r.top, r.Width(), r.Height()};
+        SDL_RenderCopy(renderer_, overlay_, nullptr, &dst);
+        SDL_RenderPresent(renderer_);
+        return true;
     }
 
     bool Restore() override
@@ -246,6 +286,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* overlay_ = nullptr;
+    int overlayW_ = 0, overlayH_ = 0;
+    bool framePresented_ = false;
     bool fullscreen_ = false;
     bool lost_ = false;
     bool videoUp_ = false;
@@ -780,11 +823,29 @@ private:
 };
 
 // ---------------------------------------------------------------- dialogs
+// Reports are shown in a box the game draws itself over its last frame, in
+// its own CJK font: a system box on a Linux desktop draws with the X
+// server's fonts, which seldom hold Chinese glyphs. Like a system box it is
+// modal: it runs its own event loop until OK is clicked or Return, Space or
+// Esc is pressed and let go, so the world does not step and no input
+// reaches the game; it repaints on the window's events; a quit event (the
+// close button, SIGTERM) ends it and is handed to the game, which then shows
+// no further box. Before the window can show pictures, or without a font,
+// SDL's own box is the fallback (and stderr, where every report goes).
 class SdlDialogs final : public Dialogs {
 public:
-    SdlDialogs(SdlDisplay& d, Clock& c) : display_(d), clock_(c) {}
+    SdlDialogs(SdlDisplay& d, SdlInput& in, Clock& c, TtfTextRenderer& text, std::function<void(const WinMsg&)> post)
+        : display_(d), input_(in), clock_(c), text_(text), post_(std::move(post))
+    {
+    }
     void MessageBox(std::string_view textGbk, std::string_view captionGbk) override
     {
+        if (quitting_)
+            return;
+        if (display_.CanShowOverlay() && text_.Usable()) {
+            RunBox(textGbk, captionGbk);
+            return;
+        }
         const std::string text = GbkToUtf8(textGbk);
         const std::string caption = GbkToUtf8(captionGbk);
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), display_.Window()) !=
@@ -795,17 +856,118 @@ public:
     {
         stderr_.Write(GbkToUtf8(textGbk), clock_.Ticks(), !boxFocusTraces_);
     }
+    bool ShowsBoxes() const override { return !quitting_; }
 
 private:
+    void RunBox(std::string_view textGbk, std::string_view captionGbk)
+    {
+        const ReportBoxLayout layout = LayoutReportBox(textGbk, captionGbk, text_);
+        Surface picture(kReportPictureW, kReportPictureH);
+        bool pressed = false;
+        auto paint = [&] {
+            PaintReportBox(picture, layout, text_, pressed);
+            display_.ShowOverlay(picture, layout.box);
+        };
+        // The pointer is the system's while the box shows, so OK can be
+        // clicked; the game takes it back afterwards.
+        const bool relative = SDL_GetRelativeMouseMode() == SDL_TRUE;
+        if (relative)
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+        paint();
+        SDL_Scancode closing = SDL_SCANCODE_UNKNOWN; // a closing key pressed while the box shows
+        bool buttonOnOk = false;                    // the left button went down on OK
+        bool done = false;
+        while (!done) {
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, 100))
+                continue;
+            switch (e.type) {
+            case SDL_QUIT:
+                Quit();
+                done = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    Quit();
+                    done = true;
+                } else {
+                    paint(); // exposed, shown, focus lost or gained, moved
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && IsClosingKey(e.key.keysym.scancode))
+                    closing = e.key.keysym.scancode;
+                break;
+            case SDL_KEYUP:
+                // Closed when the key is let go, so it is not held down in
+                // the game afterwards.
+                if (closing != SDL_SCANCODE_UNKNOWN && e.key.keysym.scancode == closing)
+                    done = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && OnReportBoxOk(layout, e.button.x, e.button.y)) {
+                    buttonOnOk = pressed = true;
+                    paint();
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (buttonOnOk && pressed != OnReportBoxOk(layout, e.motion.x, e.motion.y)) {
+                    pressed = !pressed;
+                    paint();
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && buttonOnOk) {
+                    buttonOnOk = false;
+                    if (OnReportBoxOk(layout, e.button.x, e.button.y))
+                        done = true;
+                    else if (pressed) {
+                        pressed = false;
+                        paint();
+                    }
+                }
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET:
+                display_.MarkLost();
+                paint();
+                break;
+            default:
+                break;
+            }
+        }
+        if (relative && !quitting_ && input_.MouseAcquired())
+            SDL_SetRelativeMouseMode(SDL_TRUE);
+    }
+
+    static bool IsClosingKey(SDL_Scancode sc)
+    {
+        return sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER || sc == SDL_SCANCODE_SPACE ||
+               sc == SDL_SCANCODE_ESCAPE;
+    }
+
+    void Quit()
+    {
+        quitting_ = true;
+        post_(WinMsg{MsgType::Close, 0});
+    }
+
     SdlDisplay& display_;
+    SdlInput& input_;
     Clock& clock_;
+    TtfTextRenderer& text_;
+    std::function<void(const WinMsg&)> post_;
+    bool quitting_ = false;
     StderrReports stderr_;
 };
 
 // ---------------------------------------------------------------- platform
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform() : input_(display_), dialogs_(display_, clock_) {}
+    SdlPlatform()
+        : input_(display_), dialogs_(display_, input_, clock_, *text_, [this](const WinMsg& m) { queue_.push_back(m); })
+    {
+    }
 
     ~SdlPlatform() override
     {
@@ -905,7 +1067,7 @@ private:
     SdlDisplay display_;
     SdlInput input_;
     SdlAudio audio_;
-    std::unique_ptr<TextRenderer> text_ = std::make_unique<TtfTextRenderer>();
+    std::unique_ptr<TtfTextRenderer> text_ = std::make_unique<TtfTextRenderer>();
     SdlDialogs dialogs_;
     PathResolver paths_;
     std::deque<WinMsg> queue_;
