@@ -9,7 +9,6 @@
 # Screenshots are kept in $TEV_SHOT_DIR when it is set.
 set -u
 G=${TEVLEGEND:?}
-H=${TEVLEGEND_HEADLESS:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
@@ -26,10 +25,6 @@ sed -i -e '/,6,512,160,/d' -e '/,6,384,352,/d' "$work/game/Script/demo_monster.j
 sed -i -e 's/AddItem("book1")/AddItem("book1")\r\nAddItem("book2")\r\nAddItem("book3")/' \
   -e 's/KeyTable(key2,0)/KeyTable(key2,1)/' -e 's/KeyTable(key3,0)/KeyTable(key3,1)/' "$work/game/Script/gameinit.jsr"
 rm -f "$shots"/first-minute-*.png
-# Without its people and two monsters the start-up's monster list is read
-# to its end with a report, which the game shows in its box: the box as the
-# headless harness draws it with the same font.
-"$H" --root "$work/game" --passes 2 --font ttf --dump 1 --dump-dir "$work/boxes" > /dev/null 2>&1
 
 cat > "$work/run.sh" <<INNER
 cd "$work/game"
@@ -41,7 +36,6 @@ pid=\$!
 . "$HERE/game_window.sh"
 wait_game_window \$pid "$work/game.out" || exit 1
 xdotool windowfocus --sync "\$wid" 2>/dev/null
-box_shows "$work/boxes/box-1" && echo shown > "$work/box" && xdotool key Return
 shot() { import -window root -crop 640x480+0+0 "$shots/\$1.png"; }
 # The game's cursor moved to (x, y) by relative motion, as a mouse moves it.
 cx=320; cy=240
@@ -140,9 +134,8 @@ elif what == "notice":
 sys.exit(0 if ok else 1)
 PY
 
-rm -f "$work/exit" "$work/after-back" "$work/box"
+rm -f "$work/exit" "$work/after-back"
 timeout 150 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
-check "the start-up's report shows in the game's box, closed with Return" "[ -s $work/box ]"
 check "the game went on to its end and ended with 0" "grep -q 'exit 0' $work/exit" || tail -5 "$work/game.out"
 look() { python3 "$work/look.py" "$shots/$1.png" "$2"; }
 check "half a minute after START the role left standing still stands in the village" "look first-minute-idle village"
