@@ -556,18 +556,28 @@ TEST(Data, AnOversizeConfigIsRefusedAndTheGameStartsAsWithoutOne)
 }
 
 // Frame files as a map maker leaves them: each line that meant a record and
-// can't be read is reported on its own, as written; comments, blank lines
-// and what follows a record's last field are passed over quietly.
+// can't be read is reported on its own, as written; an element record with a
+// quote left open, or one field short of the next record's line, is reported
+// by its line and left out while the next line is read as its own record;
+// comments, blank lines and what follows a record's last field are passed
+// over quietly. The frame's other records load.
 struct FrameLineCase {
     const char* name;
     std::vector<std::string> lines;   // UTF-8, between the frame's first picture and its text
     std::vector<std::string> reports; // "<line number>：<text>" of each line reported
+    std::string leftOut = {};         // "<line number>：<why>" of the first element left out
+    std::vector<std::string> images = {"first"}; // the frame's pictures, in order
 };
 
 void PrintTo(const FrameLineCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameLineTable : public ::testing::TestWithParam<FrameLineCase> {};
 
+// A text record up to its text, and a good picture record.
+const std::string kHint =
+    "\"string\",4,\"hint\",1,248,190,200,20,0,0,200,20,\"False\",\"True\",\"NULL\",\"NULL\",\"NULL\",";
+const std::string kAfter = "\"image\",9,\"after\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\","
+                           "\"NULL\",\"NULL\"";
 const std::string kPictureFields = ",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\",\"NULL\",\"NULL\"";
 
 TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
@@ -588,8 +598,10 @@ TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
     ASSERT_FALSE(g_Ui.frames.empty());
     const FRAMESTRUCT& f = g_Ui.frames.back();
     ASSERT_EQ(f.name, "t");
-    ASSERT_FALSE(f.images.empty());
-    EXPECT_EQ(f.images[0].name, "first");
+    std::vector<std::string> images;
+    for (const UIIMAGEBOX& img : f.images)
+        images.push_back(img.name);
+    EXPECT_EQ(images, c.images);
     ASSERT_EQ(f.strings.size(), 1u);
     EXPECT_EQ(f.strings[0].name, "last");
     std::vector<std::string> reports;
@@ -599,6 +611,8 @@ TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
     std::vector<std::string> expected;
     for (const std::string& line : c.reports)
         expected.push_back("UI文件中有一行不是能读的记录，已跳过：ui\\t.jui第" + line);
+    if (!c.leftOut.empty())
+        expected.push_back("UI文件中有误的元素已跳过：ui\\t.jui第" + c.leftOut);
     EXPECT_EQ(reports, expected);
 }
 
@@ -619,9 +633,44 @@ INSTANTIATE_TEST_SUITE_P(
         FrameLineCase{"TextWithoutAnyQuote", {"  image, 7, border  "}, {"3行：  image, 7, border  "}},
         FrameLineCase{"TwoBadLinesAroundAGoodOne",
                       {"\"Image\",7,\"a\"" + kPictureFields, "\"image\",7,\"b\"" + kPictureFields, "oops"},
-                      {"3行：\"Image\",7,\"a\"" + kPictureFields, "5行：oops"}},
+                      {"3行：\"Image\",7,\"a\"" + kPictureFields, "5行：oops"},
+                      {},
+                      {"first", "b"}},
         FrameLineCase{"CommentsAndBlankLines", {"// the \"border\" art is drawn first", "  // indented", "", "  \t "}, {}},
-        FrameLineCase{"TailAfterTheLastField", {"\"image\",7,\"b\"" + kPictureFields + " tail, \"x\" y"}, {}}),
+        FrameLineCase{"TailAfterTheLastField", {"\"image\",7,\"b\"" + kPictureFields + " tail, \"x\" y"}, {},
+                      {}, {"first", "b"}},
+        // A quote left open inside a real record: the record is left out,
+        // the lines after it load.
+        FrameLineCase{"TextWithoutItsClosingQuote",
+                      {kHint + "\"驱逐魔王,\"宋体\",18,13166320,\"False\",\"False\"", kAfter},
+                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+        FrameLineCase{"TextClosedByATypographicQuote",
+                      {kHint + "\"驱逐魔王”,\"宋体\",18,13166320,\"False\",\"False\"", kAfter},
+                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+        FrameLineCase{"FontFaceInTypographicQuotes",
+                      {kHint + "\"驱逐魔王\",“宋体”,18,13166320,\"False\",\"False\"", kAfter},
+                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+        FrameLineCase{"FlagWithoutItsClosingQuote",
+                      {"\"image\",8,\"flag\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False,\"True\",\"NULL\",\"NULL\","
+                       "\"NULL\"",
+                       kAfter},
+                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+        // One field short: its last field is not taken from the next
+        // record's line, which loads as its own record.
+        FrameLineCase{"PictureWithoutItsHoverAction",
+                      {"\"image\",8,\"short\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\","
+                       "\"NULL\"",
+                       kAfter},
+                      {}, "3行：记录少了字段，下一行已是另一个记录", {"first", "after"}},
+        FrameLineCase{"TextWithoutItsLastFlagBeforeTheLastRecord",
+                      {kAfter, kHint + "\"驱逐魔王\",\"宋体\",18,13166320,\"False\""},
+                      {}, "4行：记录少了字段，下一行已是另一个记录", {"first", "after"}},
+        // A record written over two lines still reads: its second line
+        // begins no record.
+        FrameLineCase{"RecordOverTwoLines",
+                      {"\"image\",8,\"two\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\",",
+                       "  \"NULL\",\"NULL\""},
+                      {}, {}, {"first", "two"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainLoop, EveryStartBeginsWithTheMagicKindsItLoadsAlone)
