@@ -83,7 +83,8 @@ void MagicKindsRunBegins() { g_kindsAtRunStart = g_MagicKinds.size(); }
 void MagicKindsOfNewGame(size_t firstOfGame)
 {
     firstOfGame = std::min(firstOfGame, g_MagicKinds.size());
-    if (!g_kindsBeforeGames)
+    // A list emptied whole (at shutdown) holds none of the first kinds.
+    if (!g_kindsBeforeGames || *g_kindsBeforeGames > g_MagicKinds.size())
         g_kindsBeforeGames = firstOfGame;
     EraseKinds(*g_kindsBeforeGames, firstOfGame);
 }

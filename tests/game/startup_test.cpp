@@ -673,6 +673,55 @@ INSTANTIATE_TEST_SUITE_P(
                       {}, {}, {"first", "two"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The main menu with a slip in its title's text: every Esc in play opens it
+// all the same, without the slipped text, and says which line was left out.
+TEST(UiFrame, AMenuWithASlipInARecordOpensOnEveryEsc)
+{
+    std::vector<int> menuOpenAt;
+    size_t menuTexts = 0;
+    int pass = 0;
+    GameRun r = Start("0!\r\n3!\r\n0!\r\n1!\r\n0!\r\n", 120,
+                      [](auto& o) { o.inputFile = o.root / "input.txt"; }, [&](auto& p) {
+        const auto root = p.options().root;
+        std::filesystem::copy(std::filesystem::path(TEV_DEMO_DIR) / "ui", root / "ui",
+                              std::filesystem::copy_options::recursive);
+        const auto menu = root / "ui" / "mainmenu_frame.jui";
+        std::string text = ReadFile(menu);
+        const std::string title = G("\"主菜单\"");
+        ASSERT_NE(text.find(title), std::string::npos);
+        text.replace(text.find(title), title.size(), title.substr(0, title.size() - 1));
+        WriteFile(menu, text);
+        WriteMap(root, "m", MapText(20, 15, "20,15,1,0,0"));
+        WriteFile(root / "Script" / "gameinit.jsr",
+                  G("ChangeMap(\"m\")\r\nAddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,500,12,8,1,0,25,footstep,0,-1,);\r\n"
+                    "LoadUIFrame(\"main_frame\")\r\nUnlockKeyMouse()\r\nEOF\r\n"));
+        WriteFile(p.options().inputFile, "5 key ESCAPE down\n8 key ESCAPE up\n40 button r down\n42 button r up\n"
+                                         "80 key ESCAPE down\n83 key ESCAPE up\n");
+        std::string error;
+        ASSERT_TRUE(p.LoadInputFile(&error)) << error;
+        p.onPassEnd = [&] {
+            ++pass;
+            if (pass == 30 || pass == 100) {
+                for (const FRAMESTRUCT& f : g_Ui.frames)
+                    if (f.name == "mainmenu_frame") {
+                        menuOpenAt.push_back(pass);
+                        menuTexts = f.strings.size();
+                    }
+            }
+        };
+    });
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(menuOpenAt, (std::vector<int>{30, 100}));
+    EXPECT_EQ(menuTexts, 2u) << "the two texts after the slipped one";
+    const std::string report = "UI文件中有误的元素已跳过：ui\\mainmenu_frame.jui第4行：有一个字段到行尾仍未结束";
+    const std::string log = ReadFile(r.root / "log.txt");
+    size_t reports = 0;
+    for (size_t at = log.find(report); at != std::string::npos; at = log.find(report, at + 1))
+        ++reports;
+    EXPECT_GE(reports, 1u) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("UI文件有误"), std::string::npos);
+}
+
 TEST(MainLoop, EveryStartBeginsWithTheMagicKindsItLoadsAlone)
 {
     // The title's one button starts a new game, whose script reads the demo's
