@@ -133,8 +133,11 @@ void RunStartState()
     if (g_GameState == 1)
         g_Script.RunToEnd("title");
     TraceStateChange();
-    if (g_GameState == 3 && g_Quit == 0)
+    if (g_GameState == 3 && g_Quit == 0) {
+        // The process's first game begins here, with its start-up script.
+        MagicKindsOfNewGame(g_MagicKinds.size());
         g_Script.RunToEnd("gameinit");
+    }
     TraceStateChange();
     if (g_GameState == 2 && g_Quit == 0)
         g_Ui.LoadGame(g_Ui.g_LoadSlot);

@@ -452,7 +452,7 @@ int32_t ui::LoadGame(int32_t slot)
         const std::vector<ScriptFileInfo> callers = g_Script.callStack;
         if (g_Script.running == 1)
             g_Script.EndRun();
-        MagicKindsOfEndedGame();
+        MagicKindsOfNewGame(g_MagicKinds.size());
         g_Script.RunToEnd("MagicKindList");
         if (wasRunning && g_Script.OpenScript(runningName) == 1) {
             g_Script.SeekFile(runningAt);
@@ -460,6 +460,11 @@ int32_t ui::LoadGame(int32_t slot)
         }
         g_GameState = 3;
         g_Paused = 0;
+    } else {
+        // A load in play begins a new game too, with the save's kinds as a
+        // load from the title has them; the running script is left alone.
+        MagicKindsOfNewGame(g_MagicKinds.size());
+        script::RunToEndAside("MagicKindList");
     }
 
     // The file proved sound: apply it in its own order. The map comes first

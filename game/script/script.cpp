@@ -10,6 +10,7 @@
 #include "core/game_state.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
+#include "world/magic.h"
 #include "world/monster.h"
 #include "world/npc.h"
 #include "world/role.h"
@@ -47,8 +48,11 @@ bool script::LoadScriptBytes(const std::string& name, std::string* bytes, std::s
 
 void script::UseBytes(std::string bytes)
 {
-    DropTalkWaits();
-    DropPresentationWaits();
+    // The waits belong to the world's one running script.
+    if (!aside_) {
+        DropTalkWaits();
+        DropPresentationWaits();
+    }
     if (file)
         std::fclose(file);
     bytes_ = std::move(bytes);
@@ -95,8 +99,11 @@ int32_t script::OpenScript(std::string name)
         return 0;
     // While a called script runs, a successful open replaces it; a failed
     // one leaves it running as it was.
-    if (running == 0)
+    if (running == 0) {
         scriptName = name;
+        if (!aside_)
+            MagicKindsRunBegins();
+    }
     std::string bytes, path;
     bool refused = false;
     if (!LoadScriptBytes(name, &bytes, &path, &refused)) {
@@ -218,6 +225,10 @@ void script::EndOutermost()
     Trace("script end " + scriptName);
     whileFirstEntry = 1;
     forFirstEntry = 1;
+    if (aside_) {
+        ClearLocalState();
+        return;
+    }
     if (g_TalkNpcIndex >= 0 && g_TalkNpcIndex < static_cast<int32_t>(g_Npcs.size())) {
         Npc& npc = g_Npcs[static_cast<size_t>(g_TalkNpcIndex)];
         npc.active = npc.initialActive;
@@ -368,4 +379,11 @@ void script::RunToEnd(const std::string& name)
     }
     runToEnd = outerRunToEnd;
     --runToEndDepth_;
+}
+
+void script::RunToEndAside(const std::string& name)
+{
+    script aside;
+    aside.aside_ = true;
+    aside.RunToEnd(name);
 }

@@ -38,6 +38,10 @@ public:
     // save loader do, without painting. A cap on executed statements ends a
     // runaway run as "EOF" would, with a report naming the script.
     void RunToEnd(const std::string& name);
+    // The same run beside the running script, which is left as it is: a
+    // second interpreter of its own steps the script, and the end of that
+    // run leaves the world's talk, waits and input switches alone.
+    static void RunToEndAside(const std::string& name);
 
     // The running file's position; a position outside the file reads as its
     // end (positions come from saves and the stacks).
@@ -237,7 +241,10 @@ private:
     std::string bytes_;
     uint32_t fileSerial_ = 0;
     std::vector<OpenLoop> openLoops_;
-    int runToEndDepth_ = 0;
+    // Runs to the end inside one another, whichever interpreter runs them.
+    static inline int runToEndDepth_ = 0;
+    // An interpreter of RunToEndAside.
+    bool aside_ = false;
 };
 
 // The interpreter.

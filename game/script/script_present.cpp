@@ -200,6 +200,9 @@ void script::ShowTextAtOnce()
 
 void script::LaunchGame()
 {
+    // Play begins from the title: this run began the new game.
+    if (g_GameState != 3)
+        MagicKindsOfRunsGame();
     g_GameState = 3;
     SkipLine(file);
 }

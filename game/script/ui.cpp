@@ -24,8 +24,11 @@ constexpr size_t kMaxFieldLength = 999;
 // The buttons' cells of one file together: 16 full screens of pixels.
 constexpr int64_t kMaxCellPixels = int64_t{16} * 640 * 480;
 
-// Reads a frame file record by record into fresh frames. Any field that
-// can't be read ends the parse; the caller then discards everything made.
+// Reads a frame file record by record into fresh frames. A field that can't
+// be read ends the parse, and the caller then discards everything made,
+// unless it is a slip an element record can be passed over for: a field
+// left open to its line end, or a record one field short whose field would
+// come from the next record's line.
 class FrameReader {
 public:
     FrameReader(ui& owner, FILE* file) : u_(owner), f_(file) {}
@@ -110,6 +113,21 @@ public:
 
     void SkipLine() { u_.SkipLine(f_); }
 
+    // After a record failed to read: when the slip leaves the next line
+    // whole (a field open to its line end, a record one field short), the
+    // reader is moved to that line, the failure is forgotten and its reason
+    // given; otherwise "" and the failure stands.
+    std::string PassOverRecord()
+    {
+        if (slip_ == Slip::None)
+            return std::string();
+        if (slip_ == Slip::OpenField)
+            u_.SkipLine(f_);
+        slip_ = Slip::None;
+        errorLine_ = 0;
+        return std::exchange(error_, std::string());
+    }
+
     // A line that meant a record and could not be read: its number (from 1)
     // and its text as written.
     struct UnreadLine {
@@ -129,6 +147,7 @@ public:
     {
         error_ = why;
         errorLine_ = LineAt(std::ftell(f_));
+        slip_ = Slip::None;
     }
 
     // Lines reported one by one; any beyond are counted.
@@ -163,8 +182,31 @@ private:
         return linesBefore_ + 1;
     }
 
+    // Whether the line that begins at the reading position begins with a
+    // record's kind (blanks before it allowed); the position is kept.
+    bool AtRecordLine()
+    {
+        const long back = std::ftell(f_);
+        std::string line;
+        int c;
+        while ((c = std::getc(f_)) != EOF && c != '\r' && c != '\n')
+            line += static_cast<char>(c);
+        std::fseek(f_, back, SEEK_SET);
+        const size_t open = line.find_first_not_of(" \t");
+        if (open == std::string::npos || line[open] != '"')
+            return false;
+        const size_t close = line.find('"', open + 1);
+        if (close == std::string::npos)
+            return false;
+        std::string word = line.substr(open + 1, close - open - 1);
+        u_.Trim(word);
+        return word == "frame" || word == "image" || word == "button" || word == "string" || word == "EOF";
+    }
+
     // The token reader of the game's files, which says whether the field
     // was whole: its begin mark found and its end mark before the line end.
+    // Looking for its begin mark it goes on over line ends, as the game's
+    // token reader does, but never into a line that begins a record.
     bool Field(char begin, char end, std::string& out)
     {
         out.clear();
@@ -173,6 +215,12 @@ private:
             if (c == '\r') {
                 std::ungetc(c, f_);
                 u_.SkipLine(f_);
+                if (AtRecordLine()) {
+                    Fail(GBK("记录少了字段，下一行已是另一个记录"));
+                    errorLine_ = recordLine_;
+                    slip_ = Slip::ShortRecord;
+                    return false;
+                }
                 continue;
             }
             if (c == EOF)
@@ -193,6 +241,7 @@ private:
             if (c == '\r') {
                 std::ungetc(c, f_);
                 Fail(GBK("有一个字段到行尾仍未结束"));
+                slip_ = Slip::OpenField;
                 return false;
             }
             if (c == static_cast<unsigned char>(end))
@@ -214,8 +263,13 @@ private:
         return false;
     }
 
+    // The kind of slip the last failure was, if an element can be passed
+    // over for it.
+    enum class Slip { None, OpenField, ShortRecord };
+
     ui& u_;
     FILE* f_;
+    Slip slip_ = Slip::None;
     std::string error_;
     std::string badValue_;
     std::vector<UnreadLine> unread_;
@@ -353,6 +407,10 @@ void ui::LoadFrame(const std::string& name)
             UIBOX box;
             std::string picture;
             if (!ReadPictureRecord(r, box, picture)) {
+                if (std::string why = r.PassOverRecord(); !why.empty()) {
+                    skip(why);
+                    continue;
+                }
                 ok = false;
                 break;
             }
@@ -412,6 +470,10 @@ void ui::LoadFrame(const std::string& name)
         } else if (kind == "string") {
             UISTRINGBOX box;
             if (!ReadStringRecord(r, box)) {
+                if (std::string why = r.PassOverRecord(); !why.empty()) {
+                    skip(why);
+                    continue;
+                }
                 ok = false;
                 break;
             }

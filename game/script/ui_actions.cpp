@@ -35,7 +35,14 @@ void ui::DoAction(std::string action)
         RunScriptAction(rest);
 }
 
-void ui::RunScriptAction(std::string text) { g_Script.OpenScript(ActionTail(text)); }
+void ui::RunScriptAction(std::string text)
+{
+    // A script the title begins (its START) begins a new game, whether or
+    // not it goes on into play.
+    if (g_GameState == 1 && g_Script.running == 0)
+        MagicKindsOfNewGame(g_MagicKinds.size());
+    g_Script.OpenScript(ActionTail(text));
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,20 +21,87 @@ MagicCooldown g_MagicCooldown;
 MagicKind::~MagicKind() { Alert("~MagicKind"); }
 
 namespace {
-bool g_kindsOfEndedGame = false;
+
+// How many kinds at the front of the list the process listed before its
+// first game began (start-up and title scripts); unknown until then. Every
+// game begins with exactly these.
+std::optional<size_t> g_kindsBeforeGames;
+// How many kinds were listed when the running script's run began: a game
+// that a run begins owns the kinds that run listed before play began.
+size_t g_kindsAtRunStart = 0;
+
+// The picture number of a kind's sheet. Digits near the top of the number
+// range wrap around, as 32-bit arithmetic does, instead of overflowing: the
+// id only has to name the sheet.
+int32_t SheetNumber(const MagicKind& k)
+{
+    FileHelper reader;
+    return static_cast<int32_t>(100u + static_cast<uint32_t>(reader.DigitsToInt(k.picture)));
+}
+
+// Cuts a kind's sheet into its cells (a sheet that did not load has none).
+void CutSheet(const MagicKind& k)
+{
+    const int32_t pic = SheetNumber(k);
+    const auto& pics = g_Graph.pictures;
+    const auto entry = std::find_if(pics.begin(), pics.end(), [&](const PICRESOURCESTRUCT& p) { return p.name == pic; });
+    if (entry == pics.end())
+        return;
+    if (Surface* sheet = entry->surface) {
+        const Rect size = g_Graph.GetPlainSize(sheet);
+        g_Graph.RectIndexPicture(pic, 0, 0, size.Width(), size.Height(), k.width, k.height);
+    }
+}
+
+// Drops the kinds from `first` up to `last` (the later ones move down and
+// take new numbers), with every sheet no kind left uses; the sheets left are
+// cut again as the kinds left would have cut them.
+void EraseKinds(size_t first, size_t last)
+{
+    last = std::min(last, g_MagicKinds.size());
+    if (first >= last)
+        return;
+    g_MagicKinds.erase(g_MagicKinds.begin() + static_cast<std::ptrdiff_t>(first),
+                       g_MagicKinds.begin() + static_cast<std::ptrdiff_t>(last));
+    auto used = [](const PICRESOURCESTRUCT& p) {
+        return std::any_of(g_MagicKinds.begin(), g_MagicKinds.end(),
+                           [&](const MagicKind& k) { return SheetNumber(k) == p.name; });
+    };
+    auto& pics = g_Graph.pictures;
+    for (PICRESOURCESTRUCT& p : pics)
+        if (p.magicSheet && p.surface && !used(p))
+            g_Graph.ReleaseSurface(p.surface);
+    std::erase_if(pics, [&](const PICRESOURCESTRUCT& p) { return p.magicSheet && !used(p); });
+    for (const MagicKind& k : g_MagicKinds)
+        CutSheet(k);
+}
+
 } // namespace
 
-void MagicKindsOfEndedGame() { g_kindsOfEndedGame = true; }
+void MagicKindsRunBegins() { g_kindsAtRunStart = g_MagicKinds.size(); }
+
+void MagicKindsOfNewGame(size_t firstOfGame)
+{
+    firstOfGame = std::min(firstOfGame, g_MagicKinds.size());
+    // A list emptied whole (at shutdown) holds none of the first kinds.
+    if (!g_kindsBeforeGames || *g_kindsBeforeGames > g_MagicKinds.size())
+        g_kindsBeforeGames = firstOfGame;
+    EraseKinds(*g_kindsBeforeGames, firstOfGame);
+}
+
+void MagicKindsOfRunsGame() { MagicKindsOfNewGame(g_kindsAtRunStart); }
+
+void MagicKindsOfEndedGame()
+{
+    if (g_kindsBeforeGames)
+        EraseKinds(*g_kindsBeforeGames, g_MagicKinds.size());
+}
 
 void DropMagicKinds()
 {
-    g_kindsOfEndedGame = false;
-    g_MagicKinds.clear();
-    auto& pics = g_Graph.pictures;
-    for (PICRESOURCESTRUCT& p : pics)
-        if (p.magicSheet && p.surface)
-            g_Graph.ReleaseSurface(p.surface);
-    std::erase_if(pics, [](const PICRESOURCESTRUCT& p) { return p.magicSheet; });
+    g_kindsBeforeGames.reset();
+    g_kindsAtRunStart = 0;
+    EraseKinds(0, g_MagicKinds.size());
 }
 
 int32_t MagicKind::ReadFromScript(FILE* f)
@@ -79,35 +147,19 @@ int32_t MagicKind::ReadFromScript(FILE* f)
     k.oneCycle = num(29);
     k.mpCost = static_cast<float>(num(30));
 
-    // The first kind the new game's start lists replaces the ended game's
-    // kinds; once play has begun a kind joins the list, whatever the last
-    // game left, so a kind an event adds never wipes the others.
-    if (std::exchange(g_kindsOfEndedGame, false) && g_GameState != 3)
-        DropMagicKinds();
-    // Digits near the top of the number range wrap around, as 32-bit
-    // arithmetic does, instead of overflowing: the id only has to name the
-    // sheet just added.
-    const int32_t pic = static_cast<int32_t>(100u + static_cast<uint32_t>(k.DigitsToInt(k.picture)));
+    const int32_t pic = SheetNumber(k);
     // A kind of a picture already listed in this game shares the sheet that
     // kind brought (sheets and kinds are dropped together): the picture table
     // finds the first entry of a number, so a second copy would only take
     // memory.
     const bool listed = std::any_of(g_MagicKinds.begin(), g_MagicKinds.end(),
                                     [&](const MagicKind& other) { return other.picture == k.picture; });
-    Surface* sheet = nullptr;
-    if (listed) {
-        sheet = g_Graph.getpicre(pic).surface;
-    } else {
+    if (!listed) {
         PICRESOURCESTRUCT p = g_Graph.LoadPicture(std::string("Resource\\bmp\\") + k.picture + ".bmp", pic);
         p.magicSheet = true;
         g_Graph.pictures.push_back(p);
-        sheet = p.surface;
     }
-    // A sheet that did not load was reported by the loader; it has no cells.
-    if (sheet) {
-        const Rect size = g_Graph.GetPlainSize(sheet);
-        g_Graph.RectIndexPicture(pic, 0, 0, size.Width(), size.Height(), k.width, k.height);
-    }
+    CutSheet(k);
     g_MagicKinds.push_back(k);
     return 1;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -104,13 +105,24 @@ extern MagicCooldown g_MagicCooldown;
 extern std::vector<MagicKind> g_MagicKinds;
 extern std::vector<Magic> g_Magics;
 
-// The kinds listed so far belong to a game that has ended (the title came
-// back, or a save starts play): a kind read before play begins starts the
-// list afresh, so a new game has the kinds its start loads and nothing kept
-// from the last. A start that lists none keeps them, and a kind read in
-// play is appended.
+// A game's kinds never depend on the games played before it in the process:
+// every game begins with the kinds listed before the process's first game
+// began (start-up and title scripts), then has what its start lists (the
+// whole run that began it, or a save's "MagicKindList"), then what is added
+// in play.
+//
+// A script run begins (nothing was running): notes how many kinds there are.
+void MagicKindsRunBegins();
+// A new game begins whose own kinds start at `firstOfGame`: the kinds between
+// those of the first game's beginning and that place are dropped.
+void MagicKindsOfNewGame(size_t firstOfGame);
+// Play begins from the title (LaunchGame): the game owns what the running
+// run listed, also where that run was not begun by the title's START.
+void MagicKindsOfRunsGame();
+// The game has ended: only the kinds listed before the first game stay.
 void MagicKindsOfEndedGame();
-// Empties the list of kinds and releases the sheets they brought.
+// Empties the list of kinds and releases the sheets they brought; the next
+// game to begin is taken as the process's first.
 void DropMagicKinds();
 // The kind listed at that place, or none for a place the list lacks (-1
 // included: no magic chosen).

@@ -218,5 +218,35 @@ check "the title with START looks as without the lines" \
   "[ -s $work/d12/frame-30.ppm ] && cmp -s $work/d12/frame-30.ppm $work/d12g/frame-30.ppm"
 check "a click on START starts the game" "grep -q '^P4[5-9] .*script open gameinit' $work/l12t"
 
+# 13. A title frame with a slip inside a real record (a quote left open, a
+# typographic quote, a record one field short): the record is reported by
+# its line and left out, the rest of the frame loads, and a click on START
+# (where the frame puts it) starts the game.
+slip_check() { # what, line, reason, python edit of the line
+  fresh
+  crlf "0!" "1!" "0!" "1!" "0!" > "$work/game/config.jcf"
+  python3 - "$work/game/ui/title_frame.jui" "$4" <<'PY'
+import sys
+path, edit = sys.argv[1], sys.argv[2]
+lines = open(path, "rb").read().decode("gbk").split("\r\n")
+old, new = edit.split("=>")
+at = next(i for i, line in enumerate(lines) if old in line)
+lines[at] = lines[at].replace(old, new)
+open(path, "wb").write("\r\n".join(lines).encode("gbk"))
+PY
+  timeout 60 "$H" --root "$work/game" --passes 80 --input "$work/in12" --log "$work/l13" >/dev/null 2>&1
+  check "$1: exits 0" "[ $? -eq 0 ]"
+  check "$1: reported by its line" \
+    "grep -qF -- 'UI文件中有误的元素已跳过：ui\\title_frame.jui第$2行：$3' $work/l13"
+  check "$1: the frame is not refused" "! grep -q 'UI文件有误' $work/l13"
+  check "$1: a click on START starts the game" "grep -q '^P4[5-9] .*script open gameinit' $work/l13"
+}
+open_field='有一个字段到行尾仍未结束'
+slip_check "a text without its closing quote" 4 "$open_field" '"驱逐魔王，拯救村庄"=>"驱逐魔王，拯救村庄'
+slip_check "a text closed by a typographic quote" 4 "$open_field" '"驱逐魔王，拯救村庄"=>"驱逐魔王，拯救村庄”'
+slip_check "a font face in typographic quotes" 4 "$open_field" '"宋体"=>“宋体”'
+slip_check "a flag without its closing quote" 3 "$open_field" '"ui_title_bg",0,0,0,0,640,480,0,0,640,480,"False"=>"ui_title_bg",0,0,0,0,640,480,0,0,640,480,"False'
+slip_check "a picture without its hover action" 3 '记录少了字段，下一行已是另一个记录' '"False","True","NULL","NULL","NULL"=>"False","True","NULL","NULL"'
+
 echo "harness checks: $fails failed"
 [ $fails -eq 0 ]

@@ -8,6 +8,9 @@
 #include <map>
 #include <set>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/globals.h"
 #include "app/winmain.h"
 #include "core/filehelper.h"
@@ -27,25 +30,30 @@ void WriteScript(const fs::path& root, const std::string& name, const std::vecto
     WriteFile(root / "Script" / (name + ".jsr"), bytes);
 }
 
-// Where a game lists its magic kinds (the demo's "MagicKindList": magic0 to
-// magic2).
-enum class Listed { StartScript, TitleScript, OnlyASave };
-// What the game went through before the play that is checked.
-enum class Before { FirstGame, ReturnToTitle, Load };
+// Where a game's kinds are listed (the demo's "MagicKindList": magic0 to
+// magic2): in the START script before its LaunchGame(), after it, in the
+// title script, or nowhere but the list a save loads.
+enum class Listed { StartBefore, StartAfter, TitleScript, OnlyASave };
+// The way into the game that is checked.
+enum class WayIn { Start, TitleLoad, MenuLoad, DeathLoad };
+// How each game played before it ends.
+enum class Ending { Title, Fall };
 
 struct KindsCase {
     const char* name;
     Listed listed;
-    Before before;
-    bool addInPlay;
+    WayIn way;
 };
 
 void PrintTo(const KindsCase& c, std::ostream* os) { *os << c.name; }
 
-// The game's folder: the demo's pictures, frames and kind list; a title
-// whose left half is START and right half loads slot 1; a 40 x 15 map whose
-// column 7 saves and returns to the title and whose column 13 adds a fourth
-// kind, "magic3", once.
+// The game's folder: the demo's pictures and in-game frame and its kind
+// list; a title whose left half is START and right half loads slot 1; a
+// main menu and a death notice that load slot 1 wherever they are clicked;
+// a 40 x 15 map with the role's start at column 10, row 7, whose column 7
+// returns to the title, column 13 adds a kind "magic3" once a game, row 3
+// fells the role, and the cell below the start (column 10, row 11) saves
+// slot 1 once.
 fs::path KindsGame(Listed listed)
 {
     const fs::path root = TempDir("game");
@@ -63,7 +71,17 @@ fs::path KindsGame(Listed listed)
               "\"NULL\",\"NULL\"\r\n"
               "\"button\",2,\"load\",\"ui_btn_load\",0,2,320,0,320,480,0,0,320,480,\"True\",\"True\","
               "\"d_sys_loadgame_1\",\"NULL\",\"NULL\"\r\n\"EOF\"\r\n");
+    for (const char* frame : {"mainmenu_frame", "dead_frame"})
+        WriteFile(root / "ui" / (std::string(frame) + ".jui"),
+                  std::string("\"frame\",1,\"") + frame +
+                      "\"\r\n"
+                      "\"button\",1,\"load\",\"ui_btn_load\",0,5,0,0,640,480,0,0,640,480,\"True\",\"True\","
+                      "\"d_sys_loadgame_1\",\"NULL\",\"NULL\"\r\n\"EOF\"\r\n");
     WriteMap(root, "m", MapText(40, 15, "40,15,1,0,0", [](int i) {
+                 if (i == 11 * 40 + 10)
+                     return std::string("0,0,0,0,0,-1,save");
+                 if (i / 40 == 3)
+                     return std::string("0,0,0,0,0,-1,fall");
                  if (i % 40 == 7)
                      return std::string("0,0,0,0,0,-1,totitle");
                  if (i % 40 == 13)
@@ -77,12 +95,17 @@ fs::path KindsGame(Listed listed)
     WriteScript(root, "title", title);
     std::vector<std::string> start = {"UnloadUIFrame(\"title_frame\")", "ChangeMap(\"m\")",
                                       "AddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,500,12,8,1,0,25,footstep,0,-1,);",
-                                      "SetMePos(336,240)", "static int added = 0;", "LoadUIFrame(\"main_frame\")",
-                                      "UnlockKeyMouse()", "LaunchGame()", "EOF"};
-    if (listed == Listed::StartScript)
+                                      "SetMePos(336,240)", "static int added = 0;", "static int saved = 0;",
+                                      "LoadUIFrame(\"main_frame\")", "UnlockKeyMouse()", "LaunchGame()", "EOF"};
+    if (listed == Listed::StartBefore)
         start.insert(start.begin() + 4, kinds);
+    if (listed == Listed::StartAfter)
+        start.insert(start.end() - 1, kinds);
     WriteScript(root, "gameinit", start);
-    WriteScript(root, "totitle", {"SaveGame(1)", "LaunchTitle()", "EOF"});
+    WriteScript(root, "totitle", {"LaunchTitle()", "EOF"});
+    WriteScript(root, "fall", {"SetMeProp(addhp,-100000)", "EOF"});
+    // The save holds saved = 1: a game loaded from it saves nothing more.
+    WriteScript(root, "save", {"if(saved==0)", "saved = 1;", "SaveGame(1)", "end if", "EOF"});
     WriteScript(root, "addkind",
                 {"if(added==0)",
                  "AddToMagicList(,magic3,3,火球二,64,64,4,2,100,fire,300,6,0,0,1,1500,25,0,0,0,0,0,16,16,48,48,0,0,"
@@ -91,18 +114,19 @@ fs::path KindsGame(Listed listed)
     return root;
 }
 
-// The harness's input file, written phase by phase.
+// The harness's input file, written phase by phase; every phase ends where
+// the game is at rest.
 class Input {
 public:
     int pass = 5;
 
-    void Click(int x, int y)
+    void Click(int x, int y, char button = 'l')
     {
         Line(pass, "mouse " + std::to_string(x - cursorX_) + " " + std::to_string(y - cursorY_));
         cursorX_ = x, cursorY_ = y;
-        Line(pass + 2, "button l down");
-        Line(pass + 4, "button l up");
-        pass += 40; // the start-up script runs a statement a pass
+        Line(pass + 2, std::string("button ") + button + " down");
+        Line(pass + 4, std::string("button ") + button + " up");
+        pass += 40; // the START script runs a statement a pass
     }
     void Hold(const std::string& key, int passes)
     {
@@ -111,23 +135,79 @@ public:
         pass += passes + 20;
     }
     void Start() { Click(100, 240); }
-    void Load() { Click(500, 240); }
-    // Walks left onto the column that saves and returns to the title.
-    void ToTitle() { Hold("A", 60); }
+    void TitleLoad() { Click(500, 240); }
+    // Walks left onto the column that returns to the title.
+    void ToTitle() { Hold("A", 200); }
     // Walks right onto the column that adds a kind.
     void AddKind() { Hold("D", 80); }
-    // Chooses each kind by its digit and holds Ctrl past the longest
-    // cooldown of the list.
-    void CastEach(int kinds)
+    // Walks down onto the cell that saves.
+    void Save() { Hold("S", 100); }
+    // Walks up onto the row that fells the role, and waits for the death
+    // notice.
+    void Fall()
     {
-        for (int k = 0; k < kinds; ++k) {
+        Hold("W", 120);
+        pass += 400;
+    }
+    void DeathLoad() { Click(320, 240); }
+    void MenuLoad()
+    {
+        Hold("ESCAPE", 4);
+        Click(320, 240);
+        Click(320, 240, 'r'); // closes the menu, back to play
+    }
+    // One game played from the title: it adds a kind and ends; a fall is
+    // followed by the death notice's LOAD into a game that adds its kind too
+    // and returns to the title.
+    void GameBefore(Ending e)
+    {
+        Start();
+        AddKind();
+        if (e == Ending::Fall) {
+            Fall();
+            DeathLoad();
+            AddKind();
+        }
+        ToTitle();
+    }
+    // From the title into the game that is checked.
+    void Into(WayIn w)
+    {
+        switch (w) {
+        case WayIn::Start:
+            Start();
+            break;
+        case WayIn::TitleLoad:
+            TitleLoad();
+            break;
+        case WayIn::MenuLoad:
+            Start();
+            AddKind();
+            MenuLoad();
+            break;
+        case WayIn::DeathLoad:
+            Start();
+            AddKind();
+            Fall();
+            DeathLoad();
+            break;
+        }
+    }
+    // Chooses each of the first nine kinds by its digit and holds Ctrl past
+    // the longest cooldown of the list.
+    void CastEach(int digits)
+    {
+        for (int k = 0; k < digits; ++k) {
+            digitFrom.push_back(pass);
             Line(pass, "key " + std::to_string(k + 1) + " down");
             Line(pass + 2, "key " + std::to_string(k + 1) + " up");
             pass += 4;
             Hold("LCTRL", 110);
         }
+        digitFrom.push_back(pass);
     }
     std::string Text() const { return lines_; }
+    std::vector<int> digitFrom; // where each digit's turn begins, and the end
 
 private:
     void Line(int at, const std::string& event) { lines_ += std::to_string(at) + " " + event + "\n"; }
@@ -135,113 +215,210 @@ private:
     int cursorX_ = 320, cursorY_ = 240;
 };
 
-class MagicKindsInPlay : public ::testing::TestWithParam<KindsCase> {};
+constexpr int kDigits = 9;
 
-// Every kind the game had before a kind was added in play still casts with
-// its own sheet after it, and the added kind casts too.
-TEST_P(MagicKindsInPlay, EveryKindSeenBeforeAnAddStillCasts)
+// What the checked game had: its kinds when play began and after it added
+// one (name, picture, number and sheet of each), what each digit cast, and
+// the reports.
+struct Outcome {
+    std::vector<std::string> kindsAtPlay, kindsAfterAdd;
+    std::vector<std::string> casts; // per digit: the first kind cast in its turn
+    std::vector<std::string> boxes;
+};
+
+// A kind as the game holds it, with its sheet's picture and cells.
+std::string Describe(size_t number, const MagicKind& k)
+{
+    std::string d = std::to_string(number) + " " + k.name + " " + k.picture + " id " + std::to_string(k.id) + " " +
+                    std::to_string(k.width) + "x" + std::to_string(k.height);
+    int sheets = 0;
+    FileHelper reader;
+    for (const PICRESOURCESTRUCT& pic : g_Graph.pictures) {
+        if (!pic.magicSheet || pic.name != 100 + reader.DigitsToInt(k.picture))
+            continue;
+        ++sheets;
+        d += pic.surface ? " sheet" : " no picture";
+        d += " cells " + std::to_string(pic.rects.size());
+        for (const Rect& r : pic.rects)
+            d += " " + std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+    }
+    return d + " sheets " + std::to_string(sheets);
+}
+
+std::vector<std::string> DescribeKinds()
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < g_MagicKinds.size(); ++i)
+        out.push_back(Describe(i, g_MagicKinds[i]));
+    return out;
+}
+
+// Plays `in` in a process of its own, as a fresh process of the game would,
+// and brings back what the checked game had; it begins at pass `playFrom`
+// and adds its kind before `castFrom`.
+Outcome PlayInFreshProcess(const fs::path& root, const Input& in, int playFrom, int castFrom)
+{
+    const fs::path result = root / "outcome.txt";
+    fs::remove(result);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        plat::headless::Options o;
+        o.root = root;
+        o.passes = in.pass + 10;
+        o.logFile = root / "log.txt";
+        o.inputFile = root / "input.txt";
+        WriteFile(o.inputFile, in.Text());
+        auto& p = InstallHeadless(o);
+        std::string error;
+        if (!p.LoadInputFile(&error))
+            ::_exit(2);
+        Outcome r;
+        r.casts.assign(kDigits, "none");
+        int passNo = 0;
+        float mp = 0;
+        p.onPassEnd = [&] {
+            ++passNo;
+            if (passNo == playFrom)
+                r.kindsAtPlay = DescribeKinds();
+            if (passNo == castFrom)
+                r.kindsAfterAdd = DescribeKinds();
+            // A cast takes its cost: the newest magic is the one cast.
+            if (passNo > castFrom && g_Role.mp < mp && !g_Magics.empty()) {
+                const auto turn = std::upper_bound(in.digitFrom.begin(), in.digitFrom.end(), passNo);
+                const size_t digit = static_cast<size_t>(turn - in.digitFrom.begin()) - 1;
+                const int32_t k = g_Magics.back().kindIndex;
+                const MagicKind* kind = MagicKindAt(k);
+                if (digit < r.casts.size() && r.casts[digit] == "none")
+                    r.casts[digit] = kind ? Describe(static_cast<size_t>(k), *kind) : "kind " + std::to_string(k);
+            }
+            mp = g_Role.mp;
+        };
+        const int rc = WinMain(nullptr, nullptr, "", 1);
+        p.onPassEnd = nullptr;
+        for (const auto& b : p.recordingDialogs().boxes)
+            r.boxes.push_back(b.textUtf8);
+        std::string text;
+        for (const auto* list : {&r.kindsAtPlay, &r.kindsAfterAdd, &r.casts, &r.boxes}) {
+            text += std::to_string(list->size()) + "\n";
+            for (const std::string& l : *list)
+                text += l + "\n";
+        }
+        WriteFile(result, text);
+        ::_exit(rc == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game's process ended with " << status;
+    Outcome r;
+    const std::vector<std::string> lines = ReadLines(result);
+    size_t at = 0;
+    for (auto* list : {&r.kindsAtPlay, &r.kindsAfterAdd, &r.casts, &r.boxes}) {
+        if (at >= lines.size())
+            break;
+        const size_t n = std::stoul(lines[at++]);
+        for (size_t i = 0; i < n && at < lines.size(); ++i)
+            list->push_back(lines[at++]);
+    }
+    return r;
+}
+
+class MagicKindsOfAGame : public ::testing::TestWithParam<KindsCase> {};
+
+// A game's kinds never depend on the games played before it in the process:
+// after none, one or three games, each adding a kind in play and returning
+// to the title or falling, the checked game's kinds (names, numbers, sheets),
+// the kind it adds in play and what each digit casts are those of the same
+// start in a fresh process, and those are the kinds listed before the first
+// game, then what the start lists or the save's list, then the added kind.
+TEST_P(MagicKindsOfAGame, EqualThoseOfTheSameStartInAFreshProcess)
 {
     const KindsCase& c = GetParam();
     const fs::path root = KindsGame(c.listed);
-    Input in;
-    // The game that is checked begins the way the kinds reach it: a game
-    // listing them only in a save begins by loading that save.
-    auto begin = [&] {
-        if (c.listed == Listed::OnlyASave) {
-            in.Start();
-            in.ToTitle();
-            in.Load();
-        } else {
-            in.Start();
-        }
-    };
-    begin();
-    if (c.before == Before::ReturnToTitle) {
-        in.ToTitle();
-        in.Start();
-    } else if (c.before == Before::Load) {
-        in.ToTitle();
-        in.Load();
+    // Slot 1: saved in play before any kind was added.
+    {
+        Input prep;
+        prep.Start();
+        prep.Save();
+        prep.CastEach(0);
+        PlayInFreshProcess(root, prep, 1, 1);
+        ASSERT_TRUE(fs::exists(root / "Save" / "tev1.jsv"));
     }
-    const int playFrom = in.pass;
-    if (c.addInPlay)
+    auto play = [&](int gamesBefore, Ending e) {
+        Input in;
+        for (int g = 0; g < gamesBefore; ++g)
+            in.GameBefore(e);
+        in.Into(c.way);
+        const int playFrom = in.pass;
         in.AddKind();
-    const int castFrom = in.pass;
-    const int kinds = c.addInPlay ? 4 : 3;
-    in.CastEach(kinds);
-
-    plat::headless::Options o;
-    o.root = root;
-    o.passes = in.pass + 10;
-    o.logFile = root / "log.txt";
-    o.inputFile = root / "input.txt";
-    WriteFile(o.inputFile, in.Text());
-    auto& p = InstallHeadless(o);
-    std::string error;
-    ASSERT_TRUE(p.LoadInputFile(&error)) << error;
-    int passNo = 0;
-    int32_t stateInPlay = -1;
-    std::vector<std::string> kindsInPlay;            // the list when play began
-    std::set<std::pair<int32_t, std::string>> casts; // kind number, its picture
-    std::set<int32_t> castWithoutSheet;
-    p.onPassEnd = [&] {
-        ++passNo;
-        if (passNo == playFrom) {
-            stateInPlay = g_GameState;
-            for (const MagicKind& k : g_MagicKinds)
-                kindsInPlay.push_back(k.picture);
-        }
-        if (passNo < castFrom)
-            return;
-        for (const Magic& m : g_Magics) {
-            const MagicKind* k = MagicKindAt(m.kindIndex);
-            casts.emplace(m.kindIndex, k ? k->picture : "");
-            const bool sheet = std::any_of(g_Graph.pictures.begin(), g_Graph.pictures.end(), [&](const auto& pic) {
-                return pic.name == 100 + m.kindIndex && pic.surface != nullptr;
-            });
-            if (!sheet)
-                castWithoutSheet.insert(m.kindIndex);
-        }
+        const int castFrom = in.pass;
+        in.CastEach(kDigits);
+        return PlayInFreshProcess(root, in, playFrom, castFrom);
     };
-    ASSERT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
-    p.onPassEnd = nullptr;
 
-    ASSERT_EQ(stateInPlay, 3) << "in play";
-    const std::vector<std::string> listed = {"magic0", "magic1", "magic2"};
-    ASSERT_EQ(kindsInPlay, listed) << "the kinds when play began";
-    std::set<std::pair<int32_t, std::string>> expected = {{0, "magic0"}, {1, "magic1"}, {2, "magic2"}};
-    if (c.addInPlay)
-        expected.emplace(3, "magic3");
-    EXPECT_EQ(casts, expected);
-    EXPECT_TRUE(castWithoutSheet.empty());
-    std::vector<std::string> boxes;
-    for (const auto& b : p.recordingDialogs().boxes)
-        boxes.push_back(b.textUtf8);
-    EXPECT_TRUE(std::none_of(boxes.begin(), boxes.end(),
-                             [](const std::string& b) { return b.find("资源图库中没有此资源") != std::string::npos; }))
-        << ::testing::PrintToString(boxes);
+    const Outcome fresh = play(0, Ending::Title);
+    // The rule itself, in the fresh process.
+    std::vector<std::string> pictures;
+    const bool loads = c.way != WayIn::Start;
+    if (c.listed == Listed::TitleScript || (c.listed != Listed::OnlyASave && !loads))
+        pictures = {"magic0", "magic1", "magic2"};
+    if (loads)
+        pictures.insert(pictures.end(), {"magic0", "magic1", "magic2"});
+    std::vector<std::string> atPlay;
+    for (const std::string& k : fresh.kindsAtPlay)
+        atPlay.push_back(k.substr(k.find(' ', k.find(' ') + 1) + 1, 6));
+    EXPECT_EQ(atPlay, pictures) << ::testing::PrintToString(fresh.kindsAtPlay);
+    ASSERT_EQ(fresh.kindsAfterAdd.size(), pictures.size() + 1);
+    EXPECT_NE(fresh.kindsAfterAdd.back().find("magic3"), std::string::npos) << fresh.kindsAfterAdd.back();
+    for (size_t d = 0; d < static_cast<size_t>(kDigits); ++d) {
+        if (d < fresh.kindsAfterAdd.size())
+            EXPECT_EQ(fresh.casts[d], fresh.kindsAfterAdd[d]) << "digit " << d + 1;
+        else
+            EXPECT_EQ(fresh.casts[d], "none") << "digit " << d + 1;
+    }
+    for (const std::string& k : fresh.kindsAfterAdd) {
+        EXPECT_NE(k.find(" sheet cells "), std::string::npos) << k;
+        EXPECT_EQ(k.find(" cells 0"), std::string::npos) << k;
+        EXPECT_NE(k.find(" sheets 1"), std::string::npos) << k;
+    }
+    // An effect paints the sheet of its kind number: a list where a kind's
+    // place and its picture's digits differ has effects with no sheet, and
+    // reports them; otherwise nothing is reported.
+    bool placesAgree = true;
+    for (size_t i = 0; i < fresh.kindsAfterAdd.size(); ++i)
+        placesAgree = placesAgree && fresh.kindsAfterAdd[i].find(" magic" + std::to_string(i) + " ") != std::string::npos;
+    if (placesAgree)
+        EXPECT_TRUE(fresh.boxes.empty()) << ::testing::PrintToString(fresh.boxes);
+
+    for (const int gamesBefore : {1, 3}) {
+        for (const Ending e : {Ending::Title, Ending::Fall}) {
+            SCOPED_TRACE(std::to_string(gamesBefore) + (e == Ending::Title ? " games to the title" : " games that fell"));
+            const Outcome after = play(gamesBefore, e);
+            EXPECT_EQ(after.kindsAtPlay, fresh.kindsAtPlay);
+            EXPECT_EQ(after.kindsAfterAdd, fresh.kindsAfterAdd);
+            EXPECT_EQ(after.casts, fresh.casts);
+            EXPECT_EQ(after.boxes, fresh.boxes);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Game, MagicKindsInPlay,
-    ::testing::Values(KindsCase{"StartScript_FirstGame", Listed::StartScript, Before::FirstGame, false},
-                      KindsCase{"StartScript_FirstGame_Add", Listed::StartScript, Before::FirstGame, true},
-                      KindsCase{"StartScript_AfterTitle", Listed::StartScript, Before::ReturnToTitle, false},
-                      KindsCase{"StartScript_AfterTitle_Add", Listed::StartScript, Before::ReturnToTitle, true},
-                      KindsCase{"StartScript_AfterLoad", Listed::StartScript, Before::Load, false},
-                      KindsCase{"StartScript_AfterLoad_Add", Listed::StartScript, Before::Load, true},
-                      KindsCase{"TitleScript_FirstGame", Listed::TitleScript, Before::FirstGame, false},
-                      KindsCase{"TitleScript_FirstGame_Add", Listed::TitleScript, Before::FirstGame, true},
-                      KindsCase{"TitleScript_AfterTitle", Listed::TitleScript, Before::ReturnToTitle, false},
-                      KindsCase{"TitleScript_AfterTitle_Add", Listed::TitleScript, Before::ReturnToTitle, true},
-                      KindsCase{"TitleScript_AfterLoad", Listed::TitleScript, Before::Load, false},
-                      KindsCase{"TitleScript_AfterLoad_Add", Listed::TitleScript, Before::Load, true},
-                      KindsCase{"OnlyASave_FirstGame", Listed::OnlyASave, Before::FirstGame, false},
-                      KindsCase{"OnlyASave_FirstGame_Add", Listed::OnlyASave, Before::FirstGame, true},
-                      KindsCase{"OnlyASave_AfterTitle", Listed::OnlyASave, Before::ReturnToTitle, false},
-                      KindsCase{"OnlyASave_AfterTitle_Add", Listed::OnlyASave, Before::ReturnToTitle, true},
-                      KindsCase{"OnlyASave_AfterLoad", Listed::OnlyASave, Before::Load, false},
-                      KindsCase{"OnlyASave_AfterLoad_Add", Listed::OnlyASave, Before::Load, true}),
+    Game, MagicKindsOfAGame,
+    ::testing::Values(KindsCase{"StartBefore_Start", Listed::StartBefore, WayIn::Start},
+                      KindsCase{"StartBefore_TitleLoad", Listed::StartBefore, WayIn::TitleLoad},
+                      KindsCase{"StartBefore_MenuLoad", Listed::StartBefore, WayIn::MenuLoad},
+                      KindsCase{"StartBefore_DeathLoad", Listed::StartBefore, WayIn::DeathLoad},
+                      KindsCase{"StartAfter_Start", Listed::StartAfter, WayIn::Start},
+                      KindsCase{"StartAfter_TitleLoad", Listed::StartAfter, WayIn::TitleLoad},
+                      KindsCase{"StartAfter_MenuLoad", Listed::StartAfter, WayIn::MenuLoad},
+                      KindsCase{"StartAfter_DeathLoad", Listed::StartAfter, WayIn::DeathLoad},
+                      KindsCase{"TitleScript_Start", Listed::TitleScript, WayIn::Start},
+                      KindsCase{"TitleScript_TitleLoad", Listed::TitleScript, WayIn::TitleLoad},
+                      KindsCase{"TitleScript_MenuLoad", Listed::TitleScript, WayIn::MenuLoad},
+                      KindsCase{"TitleScript_DeathLoad", Listed::TitleScript, WayIn::DeathLoad},
+                      KindsCase{"OnlyASave_Start", Listed::OnlyASave, WayIn::Start},
+                      KindsCase{"OnlyASave_TitleLoad", Listed::OnlyASave, WayIn::TitleLoad},
+                      KindsCase{"OnlyASave_MenuLoad", Listed::OnlyASave, WayIn::MenuLoad},
+                      KindsCase{"OnlyASave_DeathLoad", Listed::OnlyASave, WayIn::DeathLoad}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -556,18 +556,28 @@ TEST(Data, AnOversizeConfigIsRefusedAndTheGameStartsAsWithoutOne)
 }
 
 // Frame files as a map maker leaves them: each line that meant a record and
-// can't be read is reported on its own, as written; comments, blank lines
-// and what follows a record's last field are passed over quietly.
+// can't be read is reported on its own, as written; an element record with a
+// quote left open, or one field short of the next record's line, is reported
+// by its line and left out while the next line is read as its own record;
+// comments, blank lines and what follows a record's last field are passed
+// over quietly. The frame's other records load.
 struct FrameLineCase {
     const char* name;
     std::vector<std::string> lines;   // UTF-8, between the frame's first picture and its text
     std::vector<std::string> reports; // "<line number>：<text>" of each line reported
+    std::string leftOut = {};         // "<line number>：<why>" of the first element left out
+    std::vector<std::string> images = {"first"}; // the frame's pictures, in order
 };
 
 void PrintTo(const FrameLineCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameLineTable : public ::testing::TestWithParam<FrameLineCase> {};
 
+// A text record up to its text, and a good picture record.
+const std::string kHint =
+    "\"string\",4,\"hint\",1,248,190,200,20,0,0,200,20,\"False\",\"True\",\"NULL\",\"NULL\",\"NULL\",";
+const std::string kAfter = "\"image\",9,\"after\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\","
+                           "\"NULL\",\"NULL\"";
 const std::string kPictureFields = ",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\",\"NULL\",\"NULL\"";
 
 TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
@@ -588,8 +598,10 @@ TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
     ASSERT_FALSE(g_Ui.frames.empty());
     const FRAMESTRUCT& f = g_Ui.frames.back();
     ASSERT_EQ(f.name, "t");
-    ASSERT_FALSE(f.images.empty());
-    EXPECT_EQ(f.images[0].name, "first");
+    std::vector<std::string> images;
+    for (const UIIMAGEBOX& img : f.images)
+        images.push_back(img.name);
+    EXPECT_EQ(images, c.images);
     ASSERT_EQ(f.strings.size(), 1u);
     EXPECT_EQ(f.strings[0].name, "last");
     std::vector<std::string> reports;
@@ -599,6 +611,8 @@ TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
     std::vector<std::string> expected;
     for (const std::string& line : c.reports)
         expected.push_back("UI文件中有一行不是能读的记录，已跳过：ui\\t.jui第" + line);
+    if (!c.leftOut.empty())
+        expected.push_back("UI文件中有误的元素已跳过：ui\\t.jui第" + c.leftOut);
     EXPECT_EQ(reports, expected);
 }
 
@@ -619,10 +633,94 @@ INSTANTIATE_TEST_SUITE_P(
         FrameLineCase{"TextWithoutAnyQuote", {"  image, 7, border  "}, {"3行：  image, 7, border  "}},
         FrameLineCase{"TwoBadLinesAroundAGoodOne",
                       {"\"Image\",7,\"a\"" + kPictureFields, "\"image\",7,\"b\"" + kPictureFields, "oops"},
-                      {"3行：\"Image\",7,\"a\"" + kPictureFields, "5行：oops"}},
+                      {"3行：\"Image\",7,\"a\"" + kPictureFields, "5行：oops"},
+                      {},
+                      {"first", "b"}},
         FrameLineCase{"CommentsAndBlankLines", {"// the \"border\" art is drawn first", "  // indented", "", "  \t "}, {}},
-        FrameLineCase{"TailAfterTheLastField", {"\"image\",7,\"b\"" + kPictureFields + " tail, \"x\" y"}, {}}),
+        FrameLineCase{"TailAfterTheLastField", {"\"image\",7,\"b\"" + kPictureFields + " tail, \"x\" y"}, {},
+                      {}, {"first", "b"}},
+        // A quote left open inside a real record: the record is left out,
+        // the lines after it load.
+        FrameLineCase{"TextWithoutItsClosingQuote",
+                      {kHint + "\"驱逐魔王,\"宋体\",18,13166320,\"False\",\"False\"", kAfter},
+                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+        FrameLineCase{"TextClosedByATypographicQuote",
+                      {kHint + "\"驱逐魔王”,\"宋体\",18,13166320,\"False\",\"False\"", kAfter},
+                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+        FrameLineCase{"FontFaceInTypographicQuotes",
+                      {kHint + "\"驱逐魔王\",“宋体”,18,13166320,\"False\",\"False\"", kAfter},
+                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+        FrameLineCase{"FlagWithoutItsClosingQuote",
+                      {"\"image\",8,\"flag\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False,\"True\",\"NULL\",\"NULL\","
+                       "\"NULL\"",
+                       kAfter},
+                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+        // One field short: its last field is not taken from the next
+        // record's line, which loads as its own record.
+        FrameLineCase{"PictureWithoutItsHoverAction",
+                      {"\"image\",8,\"short\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\","
+                       "\"NULL\"",
+                       kAfter},
+                      {}, "3行：记录少了字段，下一行已是另一个记录", {"first", "after"}},
+        FrameLineCase{"TextWithoutItsLastFlagBeforeTheLastRecord",
+                      {kAfter, kHint + "\"驱逐魔王\",\"宋体\",18,13166320,\"False\""},
+                      {}, "4行：记录少了字段，下一行已是另一个记录", {"first", "after"}},
+        // A record written over two lines still reads: its second line
+        // begins no record.
+        FrameLineCase{"RecordOverTwoLines",
+                      {"\"image\",8,\"two\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\",",
+                       "  \"NULL\",\"NULL\""},
+                      {}, {}, {"first", "two"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The main menu with a slip in its title's text: every Esc in play opens it
+// all the same, without the slipped text, and says which line was left out.
+TEST(UiFrame, AMenuWithASlipInARecordOpensOnEveryEsc)
+{
+    std::vector<int> menuOpenAt;
+    size_t menuTexts = 0;
+    int pass = 0;
+    GameRun r = Start("0!\r\n3!\r\n0!\r\n1!\r\n0!\r\n", 120,
+                      [](auto& o) { o.inputFile = o.root / "input.txt"; }, [&](auto& p) {
+        const auto root = p.options().root;
+        std::filesystem::copy(std::filesystem::path(TEV_DEMO_DIR) / "ui", root / "ui",
+                              std::filesystem::copy_options::recursive);
+        const auto menu = root / "ui" / "mainmenu_frame.jui";
+        std::string text = ReadFile(menu);
+        const std::string title = G("\"主菜单\"");
+        ASSERT_NE(text.find(title), std::string::npos);
+        text.replace(text.find(title), title.size(), title.substr(0, title.size() - 1));
+        WriteFile(menu, text);
+        WriteMap(root, "m", MapText(20, 15, "20,15,1,0,0"));
+        WriteFile(root / "Script" / "gameinit.jsr",
+                  G("ChangeMap(\"m\")\r\nAddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,500,12,8,1,0,25,footstep,0,-1,);\r\n"
+                    "LoadUIFrame(\"main_frame\")\r\nUnlockKeyMouse()\r\nEOF\r\n"));
+        WriteFile(p.options().inputFile, "5 key ESCAPE down\n8 key ESCAPE up\n40 button r down\n42 button r up\n"
+                                         "80 key ESCAPE down\n83 key ESCAPE up\n");
+        std::string error;
+        ASSERT_TRUE(p.LoadInputFile(&error)) << error;
+        p.onPassEnd = [&] {
+            ++pass;
+            if (pass == 30 || pass == 100) {
+                for (const FRAMESTRUCT& f : g_Ui.frames)
+                    if (f.name == "mainmenu_frame") {
+                        menuOpenAt.push_back(pass);
+                        menuTexts = f.strings.size();
+                    }
+            }
+        };
+    });
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(menuOpenAt, (std::vector<int>{30, 100}));
+    EXPECT_EQ(menuTexts, 2u) << "the two texts after the slipped one";
+    const std::string report = "UI文件中有误的元素已跳过：ui\\mainmenu_frame.jui第4行：有一个字段到行尾仍未结束";
+    const std::string log = ReadFile(r.root / "log.txt");
+    size_t reports = 0;
+    for (size_t at = log.find(report); at != std::string::npos; at = log.find(report, at + 1))
+        ++reports;
+    EXPECT_GE(reports, 1u) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("UI文件有误"), std::string::npos);
+}
 
 TEST(MainLoop, EveryStartBeginsWithTheMagicKindsItLoadsAlone)
 {

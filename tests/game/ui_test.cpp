@@ -232,9 +232,12 @@ TEST_F(Ui, DamagedFrameFilesLeaveTheStackAsItWas)
         {"cut inside a record", Frame("bad") + "\r\n" + good.substr(0, good.size() / 2),
          "ui\\bad.jui第2行：文件在一个记录的中间结束"},
         // Named by its line, which notes and blank lines before it set
-        // apart from its place among the records.
-        {"a quote left open in a record", Frame("bad") + "\r\n// the art\r\n\r\n\"image\",7,\"x\r\n\"EOF\"\r\n",
-         "ui\\bad.jui第4行：有一个字段到行尾仍未结束"},
+        // apart from its place among the records. (An element record with
+        // such a slip is only passed over: the frame's own can't be.)
+        {"a quote left open in the frame record", "// the art\r\n\r\n\"frame\",1,\"bad\r\n\"EOF\"\r\n",
+         "ui\\bad.jui第3行：有一个字段到行尾仍未结束"},
+        {"a frame record one field short", "\"frame\",1,\r\n\"EOF\"\r\n",
+         "ui\\bad.jui第1行：记录少了字段，下一行已是另一个记录"},
         {"a word for a frame's number", "\"frame\",one,\"bad\"\r\n\"EOF\"\r\n", "ui\\bad.jui第1行：不是数字：“one”"},
         {"too many frames", huge + "\"EOF\"\r\n", "ui\\bad.jui第65行：框架多于64个"},
         {"a huge field", Frame("bad") + "\r\n\r\n\"image\",7,\"" + std::string(5000, 'n') + "\"\r\n",
