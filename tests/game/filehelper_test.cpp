@@ -150,8 +150,9 @@ TEST_P(GoLineStartTable, LandsAtTheLineStart)
         h.GoLineStart(f);
         EXPECT_EQ(std::ftell(f), c.to);
         // Reading goes on from there.
-        if (c.to < static_cast<long>(c.text.size()))
+        if (c.to < static_cast<long>(c.text.size())) {
             EXPECT_EQ(std::getc(f), static_cast<unsigned char>(c.text[static_cast<size_t>(c.to)]));
+        }
         std::fclose(f);
     }
 }

@@ -79,10 +79,12 @@ void CheckLayouts(plat::TextRenderer& r)
         plat::Surface s(plat::kReportPictureW, plat::kReportPictureH);
         plat::PaintReportBox(s, L, r);
         for (int y = 0; y < s.h; ++y)
-            for (int x = 0; x < s.w; ++x)
-                if (s.Row(y)[x] != 0)
+            for (int x = 0; x < s.w; ++x) {
+                if (s.Row(y)[x] != 0) {
                     ASSERT_TRUE(x >= L.box.left && x < L.box.right && y >= L.box.top && y < L.box.bottom)
                         << x << "," << y;
+                }
+            }
         EXPECT_TRUE(plat::OnReportBoxOk(L, (L.ok.left + L.ok.right) / 2, (L.ok.top + L.ok.bottom) / 2));
         EXPECT_FALSE(plat::OnReportBoxOk(L, L.ok.left - 1, L.ok.top));
     }

@@ -234,8 +234,9 @@ TEST_P(TalkSave, LoadsWithTheRoleFree)
     ASSERT_EQ(RunHarnessProcess(root, args), 0);
     ASSERT_TRUE(LogHas(root / "run1.log", "save write 1"));
     ASSERT_TRUE(fs::exists(root / "Save" / "tev1.jsv"));
-    if (c.saved == SavedBy::MenuDuringTalk)
+    if (c.saved == SavedBy::MenuDuringTalk) {
         ASSERT_EQ(ReadLines(root / "Save" / "tev1.jsv")[0], "1") << "saved while the talk showed";
+    }
 
     // The second run: Esc opens the menu and BACK closes it, then D is held
     // for 20 passes (the village's first NPC stands further on).
@@ -643,12 +644,15 @@ TEST_P(FailedSave, NamesItsRealCause)
     EXPECT_EQ(LogCount(root / "run1.log", "text=\"存档失败"), 1);
     EXPECT_TRUE(LogHas(root / "run1.log", std::string("text=\"") + c.report + "\"")) << c.report;
     EXPECT_FALSE(LogHas(root / "run1.log", "ui load saved_frame"));
-    if (c.blocks == Blocks::ReadOnlySave)
+    if (c.blocks == Blocks::ReadOnlySave) {
         EXPECT_EQ(ReadFile(root / "Save" / "tev1.jsv"), old);
-    if (c.blocks == Blocks::FolderAtTheSave)
+    }
+    if (c.blocks == Blocks::FolderAtTheSave) {
         EXPECT_TRUE(fs::is_directory(root / "Save" / "tev1.jsv"));
-    if (c.blocks == Blocks::LinkToNowhereAsTheFolder)
+    }
+    if (c.blocks == Blocks::LinkToNowhereAsTheFolder) {
         EXPECT_FALSE(fs::exists(root / "Saves"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
