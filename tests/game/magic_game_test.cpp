@@ -386,8 +386,9 @@ TEST_P(MagicKindsOfAGame, EqualThoseOfTheSameStartInAFreshProcess)
     bool placesAgree = true;
     for (size_t i = 0; i < fresh.kindsAfterAdd.size(); ++i)
         placesAgree = placesAgree && fresh.kindsAfterAdd[i].find(" magic" + std::to_string(i) + " ") != std::string::npos;
-    if (placesAgree)
+    if (placesAgree) {
         EXPECT_TRUE(fresh.boxes.empty()) << ::testing::PrintToString(fresh.boxes);
+    }
 
     for (const int gamesBefore : {1, 3}) {
         for (const Ending e : {Ending::Title, Ending::Fall}) {

@@ -340,7 +340,7 @@ TEST_P(KeysOffSave, StayOffAfterALoad)
     Input second;
     second.Key(10, "LCONTROL", 5).Key(30, "ESCAPE", 3);
     if (!c.escOff)
-        second.Click(48, 320, 292); // BACK closes the menu
+        second.Click(48, kMenuX, 292); // BACK closes the menu
     second.Key(60, "D", 20);
     const Played r = Play(root, second, 90);
     ASSERT_TRUE(LogHas(r.log, "save load 1"));
