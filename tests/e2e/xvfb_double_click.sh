@@ -29,7 +29,7 @@ shot() { import -window root -crop 640x480+0+0 "$shots/double-click-\$1.png"; }
 to() { xdotool mousemove_relative -- \$((\$1 - cx)) \$((\$2 - cy)); cx=\$1; cy=\$2; sleep 0.2; }
 click() { to \$1 \$2; xdotool click 1; sleep 0.6; }
 # A click on the middle of a frame's element, where the frame file puts it.
-click_on() { click \$(python3 "$work/area.py" "\$game/ui/\$1.jui" "\$2" middle); }
+click_on() { click \$(python3 "$HERE/frame_area.py" "\$game/ui/\$1.jui" "\$2" middle); }
 # A shot of what shows with the cursor out of the way, in the status panel.
 still_shot() { to 600 460; sleep 0.4; shot "\$1"; }
 tap_esc() { xdotool keydown Escape; sleep 0.15; xdotool keyup Escape; }
@@ -61,7 +61,7 @@ start() {
 double_clicks() {
   click_on \$1 \$2; still_shot \$5-one; click_on \$3 \$4
   k=0
-  for p in \$(python3 "$work/area.py" "\$game/ui/\$1.jui" "\$2" points); do
+  for p in \$(python3 "$HERE/frame_area.py" "\$game/ui/\$1.jui" "\$2" points); do
     k=\$((k + 1))
     to \${p%,*} \${p#*,}
     xdotool click --repeat 2 --delay 120 1; sleep 0.8
@@ -88,24 +88,6 @@ start "$work/dying" dead || exit 1
 double_clicks dead_frame dead_load selectload_frame load_back dead
 end_game \$pid "$work/exit-dead" || exit 1
 INNER
-
-# An element's area in a frame file: area.py FILE NAME middle gives its
-# middle as "x y"; points gives the middle and a point 4 pixels inside each
-# corner, as "x,y" words.
-cat > "$work/area.py" <<'PY'
-import csv, sys
-text = open(sys.argv[1], "rb").read().decode("gbk")
-for row in csv.reader(line for line in text.splitlines() if not line.startswith("//")):
-    if len(row) > 13 and row[0] in ("image", "button") and row[2] == sys.argv[2]:
-        x, y, _, _, dx, dy, w, h = (int(v) for v in row[6:14])
-        x0, y0, x1, y1 = x + dx, y + dy, x + dx + w - 1, y + dy + h - 1
-        mx, my = (x0 + x1) // 2, (y0 + y1) // 2
-        if sys.argv[3] == "middle":
-            print(mx, my)
-        else:
-            print(" ".join("%d,%d" % p for p in ((mx, my), (x0 + 4, y0 + 4), (x1 - 4, y0 + 4), (x0 + 4, y1 - 4),
-                                                  (x1 - 4, y1 - 4))))
-PY
 
 # What a screenshot shows: the village in the view; the death notice's dark
 # red panel; or (same) the box of frame FILE NAME as in another shot.

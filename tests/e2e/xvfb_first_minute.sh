@@ -42,7 +42,7 @@ cx=320; cy=240
 to() { xdotool mousemove_relative -- \$((\$1 - cx)) \$((\$2 - cy)); cx=\$1; cy=\$2; sleep 0.2; }
 click() { to \$1 \$2; xdotool click 1; sleep 0.6; }
 # A click on the middle of a frame's element, where the frame file puts it.
-click_on() { click \$(python3 "$work/centre.py" "$work/game/ui/\$1.jui" "\$2"); }
+click_on() { click \$(python3 "$HERE/frame_area.py" "$work/game/ui/\$1.jui" "\$2" middle); }
 tap_esc() { xdotool keydown Escape; sleep 0.15; xdotool keyup Escape; }
 for i in \$(seq 40); do
   shot probe
@@ -90,16 +90,6 @@ done
 xdotool mouseup 3; sleep 0.8; shot first-minute-menu-let-go
 end_game \$pid "$work/exit" || exit 1
 INNER
-
-# The middle of an element's hit area in a frame file: centre.py FILE NAME.
-cat > "$work/centre.py" <<'PY'
-import csv, sys
-text = open(sys.argv[1], "rb").read().decode("gbk")
-for row in csv.reader(line for line in text.splitlines() if not line.startswith("//")):
-    if len(row) > 13 and row[0] in ("image", "button") and row[2] == sys.argv[2]:
-        x, y, _, _, dx, dy, w, h = (int(v) for v in row[6:14])
-        print(x + dx + w // 2, y + dy + h // 2)
-PY
 
 # What a screenshot shows: the village in the view; a dialog panel (brown,
 # no grass) over a box of the screen.
