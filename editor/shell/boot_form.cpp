@@ -88,10 +88,13 @@ void run(BootBlog& boot, Module1& m, Module2& procs, fr::FormRef<Main>& mainRef)
     procs.LoadNpcAttribList(QStringLiteral("npcattriblist.txt"));
     procs.LoadMonsterAttribList(QStringLiteral("monsterattriblist.txt"));
     boot.Label1->setText(QStringLiteral("资源加载完毕！"));
-    main.show();
     boot.Timer1.setEnabled(false);
     boot.Label1->hide();
+    // The splash goes first: a window manager places a new window clear of
+    // those already shown, and beside the splash the main window would run
+    // off the screen's foot.
     boot.hide();
+    main.show();
 }
 
 } // namespace StartUp

@@ -68,12 +68,13 @@ fits() {
   [ \$bad -eq 0 ] && say "ok \$1: every window fits the screen"
 }
 game=\$1
+# A desktop's window manager runs from the start, as on a user's desktop: it
+# places the editor's windows (beside the splash, the main window once ran
+# off the screen's foot) and shows tooltips (without one Qt shows none).
+start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
 start_editor "$T" "\$game" "$work/editor.out"
 main=\$wid
 fits "main window"
-# Tooltips need a window manager: without one Qt shows none. It comes once
-# the main window stands, and manages the windows from there on.
-start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
 se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
 sleep 0.5
 fits "script editor opened"
