@@ -24,6 +24,12 @@ constexpr size_t kMaxFieldLength = 999;
 // The buttons' cells of one file together: 16 full screens of pixels.
 constexpr int64_t kMaxCellPixels = int64_t{16} * 640 * 480;
 
+// The words a frame file's records begin with.
+bool IsRecordKind(const std::string& word)
+{
+    return word == "frame" || word == "image" || word == "button" || word == "string" || word == "EOF";
+}
+
 // Reads a frame file record by record into fresh frames. A field that can't
 // be read ends the parse, and the caller then discards everything made,
 // unless it is a slip an element record can be passed over for: a field
@@ -99,7 +105,7 @@ public:
                 std::string word = line.substr(open + 1, close - open - 1);
                 u_.StripComment(word);
                 u_.Trim(word);
-                if (word == "frame" || word == "image" || word == "button" || word == "string" || word == "EOF") {
+                if (IsRecordKind(word)) {
                     std::fseek(f_, start + static_cast<long>(close) + 1, SEEK_SET);
                     recordLine_ = LineAt(start);
                     out = word;
@@ -200,7 +206,7 @@ private:
             return false;
         std::string word = line.substr(open + 1, close - open - 1);
         u_.Trim(word);
-        return word == "frame" || word == "image" || word == "button" || word == "string" || word == "EOF";
+        return IsRecordKind(word);
     }
 
     // The token reader of the game's files, which says whether the field
