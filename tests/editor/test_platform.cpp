@@ -192,9 +192,11 @@ TEST(Paths, KilledSavesLeaveTemporaryFilesTheNextSaveClears)
     EXPECT_EQ(ReadBytes(root + "a.jmap"), "old");
     const QStringList left = FolderEntries(root);
     EXPECT_EQ(left.size(), 2);
-    for (const QString& name : left)
-        if (name != "a.jmap")
+    for (const QString& name : left) {
+        if (name != "a.jmap") {
             EXPECT_TRUE(name.startsWith(".a.jmap.") && name.endsWith(".tmp")) << name.toStdString();
+        }
+    }
     QString error;
     ASSERT_TRUE(fr::writeFileAtomic(root + "a.jmap", "new", error)) << error.toStdString();
     EXPECT_EQ(FolderEntries(root), QStringList{"a.jmap"});

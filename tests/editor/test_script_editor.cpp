@@ -174,8 +174,9 @@ TEST_F(ScriptEditorTest, AFailedBackupStaysInViewAfterTheRememberedScriptIsChose
         ASSERT_TRUE(s.FileTable->currentItem());
         EXPECT_EQ(s.FileTable->currentItem()->text(), "title.jsr");
         EXPECT_EQ(M().CurScriptPath, script("title.jsr"));
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(s.Label3->text(), c.text);
+        }
         EXPECT_TRUE(s.Label3->text().endsWith(chosen)) << s.Label3->text().toStdString();
         if (c.summary.isEmpty())
             continue;
