@@ -860,6 +860,78 @@ TEST(ActorDivision, FarBeyondTheCellPaintsAsJustBeyondIt)
     }
 }
 
+// ---------------------------------------------------------------- an actor's frame size
+// A game saved with one NPC or monster (in the middle of its death fade
+// when `dying`) beside the role, whose width or height in the save is then
+// replaced by `value` (nullptr: as saved); the frames of that save loaded in
+// a fresh process.
+std::vector<std::string> FramesOfASavedActor(const std::string& actor, bool dying, const std::string& field,
+                                             const char* value)
+{
+    const fs::path root = DemoFolder();
+    WriteMap(root, "field", MapText(30, 30, "30,30,1,320,240"));
+    std::vector<std::string> lines = {"AddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,50,12,8,1,0,25,footstep,0,-1,);"};
+    const std::string name = actor == "npc" ? "阿福" : "史莱姆";
+    if (actor == "npc")
+        lines.push_back("AddNpc(,0,阿福,12,330,230,NULL,1,4,4,32,28,46,24,0,100,-1,);");
+    else
+        lines.push_back(std::string("AddMonster(,0,史莱姆,6,330,230,NULL,1,4,8,24,56,32,") + (dying ? "0" : "40") +
+                        ",50,0,10,2,-1,5,0,1,0,0,30,12,NULL,slimedie,-1,1000,);");
+    lines.insert(lines.end(), {"SaveGame(1)", "EOF"});
+    WriteScript(root, "place", lines);
+    EXPECT_EQ(RunHarnessProcess(root, {"--map", "field", "--script", "place", "--passes", "2"}), 0);
+    const fs::path save = root / "Save" / "tev1.jsv";
+    if (value) {
+        // The actor's record begins with its name, its id, its width and
+        // its height.
+        std::vector<std::string> saved = ReadLines(save);
+        const auto at = std::find(saved.begin(), saved.end(), G(name.c_str()));
+        EXPECT_LT(at + 3, saved.end()) << "the actor's record in the save";
+        if (at + 3 >= saved.end())
+            return {};
+        at[field == "width" ? 2 : 3] = value;
+        std::string text;
+        for (const std::string& l : saved)
+            text += l + "\n";
+        WriteFile(save, text);
+    }
+    return FrameHashes(root);
+}
+
+struct ActorSizeCase {
+    const char* what;
+    const char* actor;
+    bool dying;
+    const char* field;
+};
+
+void PrintTo(const ActorSizeCase& c, std::ostream* os) { *os << c.what; }
+
+class ActorSize : public ::testing::TestWithParam<ActorSizeCase> {};
+
+// A width or a height beyond the actor's cell (up to the largest number,
+// from a save) is painted as the cell's own: the actor is whole, as a frame
+// of its cell's size shows it, and nothing of its neighbours on the sheet.
+TEST_P(ActorSize, BeyondItsCellPaintsAsTheCell)
+{
+    const ActorSizeCase& c = GetParam();
+    const std::vector<std::string> asSaved = FramesOfASavedActor(c.actor, c.dying, c.field, nullptr);
+    ASSERT_GE(asSaved.size(), 10u);
+    for (const char* value : {"1000", "2147483647"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(FramesOfASavedActor(c.actor, c.dying, c.field, value), asSaved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveLoad, ActorSize,
+                         ::testing::Values(ActorSizeCase{"npc_width", "npc", false, "width"},
+                                           ActorSizeCase{"npc_height", "npc", false, "height"},
+                                           ActorSizeCase{"monster_width", "monster", false, "width"},
+                                           ActorSizeCase{"monster_height", "monster", false, "height"},
+                                           ActorSizeCase{"fading_monster_width", "monster", true, "width"},
+                                           ActorSizeCase{"fading_monster_height", "monster", true, "height"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // ---------------------------------------------------------------- events
 struct EventEdgeCase {
     const char* what;
