@@ -5,6 +5,7 @@
 
 #include "alert.h"
 #include "platform/gbk.h"
+#include "platform/midi.h"
 #include "platform/platform.h"
 #include "platform/wave.h"
 
@@ -81,7 +82,8 @@ bool sound::ReadWave(const std::string& path, plat::WaveData* wave)
         return false;
     }
     std::string detail;
-    switch (plat::ParseWave(bytes, wave, &detail)) {
+    const plat::WaveError error = plat::ParseWave(bytes, wave, &detail);
+    switch (error) {
     case plat::WaveError::None:
         return true;
     case plat::WaveError::NoRiff:
@@ -106,6 +108,8 @@ bool sound::ReadWave(const std::string& path, plat::WaveData* wave)
         Alert(GBK("建立声音次缓冲区失败！"));
         break;
     }
+    // Which file, and what in it the game does not take, as for a picture.
+    AlertStr(ShownPath(path) + GBK("（") + plat::Utf8ToGbk(detail) + GBK("）"));
     return false;
 }
 
@@ -237,11 +241,21 @@ void sound::PlayMidi(const std::string& requested)
     const std::string path = "Resource\\mid\\" + name + ".mid";
     if (RefuseOutsideName(path))
         return;
-    graphUp_ = true;
     auto& a = plat::P().audio();
     const plat::ResolvedPath rp = plat::P().paths().Resolve(path);
     // A file that is not there cannot be loaded; an empty path says so.
     const std::filesystem::path file = rp.error == plat::PathError::None ? rp.path : std::filesystem::path();
+    // A file larger than any piece of music is refused before it is read,
+    // with its name and size, as every file too large is.
+    std::error_code ec;
+    const uint64_t size = !file.empty() && std::filesystem::is_regular_file(file, ec)
+                              ? std::filesystem::file_size(file, ec)
+                              : 0;
+    if (!ec && size > plat::kMaxMidiBytes) {
+        ReportTooLarge(path, size, plat::kMaxMidiBytes, false);
+        return;
+    }
+    graphUp_ = true;
     if (a.MusicLoad(file, name) < 0) {
         // Said once: with no music there is nothing to run, pause or resume
         // (not even around the box that says so).

@@ -190,6 +190,14 @@ std::string SystemReasonGbk(int err)
     return std::strerror(err);
 }
 
+int WriteBytes(FILE* f, std::string_view bytes)
+{
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
 int SyncFile(FILE* f)
 {
     if (std::fflush(f) != 0)

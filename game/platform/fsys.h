@@ -65,6 +65,9 @@ private:
 // Chinese where the game has words for it, in GBK.
 std::string SystemReasonGbk(int err);
 
+// Writes `bytes` to f and flushes them to the system: 0, or the errno of
+// the write that failed (ENOSPC for a full disk).
+int WriteBytes(FILE* f, std::string_view bytes);
 // Writes a file's data and its place in its folder through to the disk:
 // fsync of the open file, then of its folder after a rename. 0 or an errno.
 int SyncFile(FILE* f);

@@ -26,9 +26,12 @@ constexpr uint64_t kMaxWaveDataBytes = uint64_t(256) << 20;
 
 // Reads a WAVE file's bytes. Chunks may come in any order; unknown ones
 // (LIST and others) are skipped with their pad byte. A "fmt " chunk
-// contributes at most its first 18 bytes; a data chunk that claims more
-// than the file holds is cut to what is there, and to whole sample frames.
-// The result's byte rate is always rate x block size.
+// contributes at most its first 18 bytes (and, only to say why the file is
+// refused, the code of the extensible format's inner encoding); a data
+// chunk that claims more than the file holds is cut to what is there, and
+// to whole sample frames. The result's byte rate is always rate x block
+// size. On failure *detail says why in words a player reads (UTF-8): what
+// the file holds and what would be taken.
 WaveError ParseWave(const std::vector<uint8_t>& bytes, WaveData* out, std::string* detail = nullptr);
 
 // English name of an error, for logs.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -261,6 +263,55 @@ std::string LeadsOutReason() { return plat::GBK("经链接通到游戏文件夹�
 } // namespace
 
 // ---------------------------------------------------------------- saving
+int ui::SaveBytes(std::string* bytes)
+{
+    char* buffer = nullptr;
+    size_t length = 0;
+    FILE* f = ::open_memstream(&buffer, &length);
+    if (!f)
+        return errno != 0 ? errno : ENOMEM;
+    // The talk itself is not saved: without it the flag would pause
+    // the loaded world for good.
+    WriteInt(f, g_Script.TalkShown() ? g_DialogOpen : 0);
+    g_Map.Save(f);
+    Save(f);
+    // No script is in the file, so none runs after a load to lift a lock
+    // it holds now (a talk's, or its own "LockKeyMouse"): a save made
+    // while a script runs holds the switches on, or the loaded role could
+    // never move.
+    g_Control.Save(f, g_Script.running == 1);
+    g_Script.Save(f);
+    g_Sound.Save(f);
+    g_Role.Save(f);
+    // Nor is the talk's NPC: it is written as it stood before the talk
+    // stopped it, or it would stand still for good after a load.
+    const bool talkInFlight = g_Script.running == 1 && g_TalkNpcIndex >= 0 &&
+                              static_cast<size_t>(g_TalkNpcIndex) < g_Npcs.size();
+    WriteInt(f, static_cast<int32_t>(g_Npcs.size()));
+    WriteInt(f, talkInFlight ? -1 : g_TalkNpcIndex);
+    for (size_t i = 0; i < g_Npcs.size(); ++i) {
+        if (talkInFlight && i == static_cast<size_t>(g_TalkNpcIndex)) {
+            Npc before = g_Npcs[i];
+            before.active = g_TalkNpcWasActive;
+            before.Save(f);
+        } else {
+            g_Npcs[i].Save(f);
+        }
+    }
+    WriteInt(f, static_cast<int32_t>(g_Monsters.size()));
+    WriteInt(f, g_hitMonsterIndex);
+    for (Monster& m : g_Monsters)
+        m.Save(f);
+    errno = 0;
+    const bool failed = std::ferror(f) != 0;
+    const int closed = std::fclose(f);
+    const int err = failed || closed != 0 ? (errno != 0 ? errno : ENOMEM) : 0;
+    if (err == 0)
+        bytes->assign(buffer, length);
+    std::free(buffer);
+    return err;
+}
+
 int32_t ui::SaveGame(int32_t slot)
 {
     plat::P().Trace("save write " + std::to_string(slot));
@@ -271,10 +322,10 @@ int32_t ui::SaveGame(int32_t slot)
     int err = 0;
     if (target.error != plat::PathError::None)
         err = target.error == plat::PathError::NotFound ? ENOENT : EINVAL;
-    // The name the message gives: the temporary file's while it can't be
-    // made (whatever stands at its name is the cause), the folder's when a
-    // link takes it out of the game folder, else the slot's. Links at the
-    // file names themselves are replaced, never written through.
+    // The name the message gives: the folder's when a link takes it out of
+    // the game folder, else the slot's (the temporary file's own name is
+    // nothing the player knows, even when it is what can't be made). Links
+    // at the file names themselves are replaced, never written through.
     std::string failedName = name;
     std::string reason;
     std::error_code ec;
@@ -311,49 +362,19 @@ int32_t ui::SaveGame(int32_t slot)
         const std::string own = plat::OwnTempName(stem);
         temp = target.path.parent_path() / own;
         saveFile = plat::CreateFresh(temp, &err);
-        if (err != 0)
-            failedName = name + own.substr(stem.size());
     }
     if (err == 0) {
         FILE* f = saveFile;
-        // The talk itself is not saved: without it the flag would pause
-        // the loaded world for good.
-        WriteInt(f, g_Script.TalkShown() ? g_DialogOpen : 0);
-        g_Map.Save(f);
-        Save(f);
-        // No script is in the file, so none runs after a load to lift a lock
-        // it holds now (a talk's, or its own "LockKeyMouse"): a save made
-        // while a script runs holds the switches on, or the loaded role could
-        // never move.
-        g_Control.Save(f, g_Script.running == 1);
-        g_Script.Save(f);
-        g_Sound.Save(f);
-        g_Role.Save(f);
-        // Nor is the talk's NPC: it is written as it stood before the talk
-        // stopped it, or it would stand still for good after a load.
-        const bool talkInFlight = g_Script.running == 1 && g_TalkNpcIndex >= 0 &&
-                                  static_cast<size_t>(g_TalkNpcIndex) < g_Npcs.size();
-        WriteInt(f, static_cast<int32_t>(g_Npcs.size()));
-        WriteInt(f, talkInFlight ? -1 : g_TalkNpcIndex);
-        for (size_t i = 0; i < g_Npcs.size(); ++i) {
-            if (talkInFlight && i == static_cast<size_t>(g_TalkNpcIndex)) {
-                Npc before = g_Npcs[i];
-                before.active = g_TalkNpcWasActive;
-                before.Save(f);
-            } else {
-                g_Npcs[i].Save(f);
-            }
-        }
-        WriteInt(f, static_cast<int32_t>(g_Monsters.size()));
-        WriteInt(f, g_hitMonsterIndex);
-        for (Monster& m : g_Monsters)
-            m.Save(f);
+        // The whole save is put together in memory and then written at
+        // once, so a write that fails is known by its own errno (a full disk
+        // says so), not by whatever a later call left.
+        std::string bytes;
+        err = SaveBytes(&bytes);
+        if (err == 0)
+            err = plat::WriteBytes(f, bytes);
         // The data reaches the disk before the file takes the slot's name,
         // and the new name reaches it after: a power cut leaves the old
         // save or the new one, never an empty slot.
-        errno = 0;
-        if (std::ferror(f) != 0)
-            err = errno != 0 ? errno : EIO;
         if (err == 0) {
             err = plat::SyncFile(f);
             plat::P().Trace("save sync file");

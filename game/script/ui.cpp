@@ -1,6 +1,7 @@
 // The UI frame stack: frame files, loading and unloading frames.
 #include "ui.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -375,13 +376,15 @@ void ui::LoadFrame(const std::string& name)
     bool ok = true;
     std::string kind;
     int64_t cellPixels = 0;
-    // A bad element is left out and the rest of the frame loads; the first
-    // one is reported, by its line, with the number left out.
-    int skipped = 0;
-    std::string firstSkip;
+    // A bad element is left out and the rest of the frame loads. Each one
+    // is said by its line, as many as the unreadable lines are, and any
+    // beyond are counted.
+    std::string skips;
+    size_t skipped = 0;
     auto skip = [&](const std::string& why) {
-        if (skipped++ == 0)
-            firstSkip = GBK("第") + std::to_string(r.RecordLine()) + GBK("行：") + why;
+        if (skipped++ < FrameReader::kShownUnreadLines)
+            skips += (skips.empty() ? std::string() : GBK("；")) + GBK("第") + std::to_string(r.RecordLine()) +
+                     GBK("行：") + why;
     };
     for (;;) {
         if (!r.Kind(kind)) {
@@ -525,10 +528,12 @@ void ui::LoadFrame(const std::string& name)
     if (r.MoreUnreadLines() > 0)
         Alert((GBK("UI文件中还有") + std::to_string(r.MoreUnreadLines()) + GBK("行不是能读的记录，已跳过：") + path)
                   .c_str());
-    if (skipped > 0)
-        Alert((GBK("UI文件中有误的元素已跳过：") + path + firstSkip +
-               (skipped > 1 ? GBK("；共跳过") + std::to_string(skipped) + GBK("个元素") : std::string()))
+    if (skipped > 0) {
+        const size_t more = skipped - std::min(skipped, FrameReader::kShownUnreadLines);
+        Alert((GBK("UI文件中有误的元素已跳过：") + path + skips +
+               (more > 0 ? GBK("；还有") + std::to_string(more) + GBK("个有误的元素已跳过") : std::string()))
                   .c_str());
+    }
     for (FRAMESTRUCT& f : loaded) {
         f.pressesAtOpen = g_Control.pressCount;
         frames.push_back(std::move(f));

@@ -219,7 +219,7 @@ void Monster::PaintBody(int32_t pass, int32_t stipple)
     if (!g_Graph.GetCell(PIC_MONSTER, id * 24 + frame, &cell))
         return;
     const float camX = g_Role.x - g_Role.viewX, camY = g_Role.y - g_Role.viewY;
-    const int32_t division = DivisionIn(cell);
+    const int32_t division = DivisionIn(cell), width = WidthIn(cell), height = HeightIn(cell);
     const float top = pass == 0 ? static_cast<float>(division) : 0.0f;
     const Rect src = pass == 0 ? Rect{cell.left, cell.top + division, cell.left + width, cell.top + height}
                                : Rect{cell.left, cell.top, cell.left + width, cell.top + division};
@@ -257,8 +257,8 @@ void Monster::PaintFade(int32_t pass)
     if (!g_Graph.GetCell(PIC_MONSTER, id * 24 + frame, &c))
         return;
     const float camX = g_Role.x - g_Role.viewX, camY = g_Role.y - g_Role.viewY;
+    const int32_t division = DivisionIn(c), width = WidthIn(c), height = HeightIn(c);
     const int32_t h = width / 2;
-    const int32_t division = DivisionIn(c);
     const float a = static_cast<float>(g_DeathFade.offsetA), b = static_cast<float>(g_DeathFade.offsetB);
     struct Quarter {
         Rect src;

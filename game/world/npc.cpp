@@ -164,7 +164,7 @@ void Npc::PaintAnpc(int32_t pass, int32_t stipple)
     if (!g_Graph.GetCell(PIC_NPC, id * 16 + frame, &cell))
         return;
     const int32_t tx = TruncToInt(x), ty = TruncToInt(y);
-    const int32_t division = DivisionIn(cell);
+    const int32_t division = DivisionIn(cell), width = WidthIn(cell), height = HeightIn(cell);
     if (pass == 0) {
         const Rect src{cell.left, cell.top + division, cell.left + width, cell.top + height};
         const Rect r{tx, TruncToInt(y + static_cast<float>(division)), TruncToInt(x + static_cast<float>(width)),

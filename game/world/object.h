@@ -68,12 +68,21 @@ public:
     // under the role, and the upper body painted over it: `division` rows
     // down, held to the cell as the role's own is (a division outside it
     // would reach a part of the cell below, or overflow).
-    int32_t DivisionIn(const Rect& cell) const
-    {
-        return division < 0 ? 0 : division > cell.Height() ? (cell.Height() > 0 ? cell.Height() : 0) : division;
-    }
+    int32_t DivisionIn(const Rect& cell) const { return HeldTo(division, cell.Height()); }
+    // The frame's width and height as painted from its cell, held to the
+    // cell in the same way: a frame larger than its cell (from a save or a
+    // script, up to the largest number) would reach its neighbours on the
+    // sheet, or overflow every edge computed from it.
+    int32_t WidthIn(const Rect& cell) const { return HeldTo(width, cell.Width()); }
+    int32_t HeightIn(const Rect& cell) const { return HeldTo(height, cell.Height()); }
 
     bool PathFitsMap(int32_t mapTileCount) const;
+
+    // A length along a cell of `extent` pixels, from 0 to that extent.
+    static int32_t HeldTo(int32_t length, int32_t extent)
+    {
+        return length < 0 ? 0 : length > extent ? (extent > 0 ? extent : 0) : length;
+    }
 
     // The direction after a possible random change when the walk timer fires.
     int32_t RandomDirection(int32_t* timerStart, int32_t* timerArmed, int32_t factor);

@@ -694,11 +694,11 @@ TEST_F(MagicEditorTest, ASoundTheGameWouldRefuseIsRefusedAtChoice)
     } cases[] = {
         {"mono8", Wave(1, 8, 1), ""},
         {"stereo16", Wave(2, 16, 4), ""},
-        {"deep24", Wave(1, 24, 3), "sample size other than 8 or 16 bits"},
-        {"deep32", Wave(2, 32, 8), "sample size other than 8 or 16 bits"},
-        {"noalign", Wave(1, 16, 0), "block size does not match"},
-        {"widealign", Wave(1, 8, 2), "block size does not match"},
-        {"surround", Wave(6, 16, 12), "channel count other than 1 or 2"},
+        {"deep24", Wave(1, 24, 3), "1声道，24位：只能是8位或16位"},
+        {"deep32", Wave(2, 32, 8), "2声道，32位：只能是8位或16位"},
+        {"noalign", Wave(1, 16, 0), "每帧0字节，与1声道、16位不符"},
+        {"widealign", Wave(1, 8, 2), "每帧2字节，与1声道、8位不符"},
+        {"surround", Wave(6, 16, 12), "6声道，16位：只能是1或2声道"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -716,7 +716,7 @@ TEST_F(MagicEditorTest, ASoundTheGameWouldRefuseIsRefusedAtChoice)
         EXPECT_EQ(f.MagicWaveNameBox->text(), QStringLiteral("Hit"));
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].contains(refused)) << dialogs.messages[0].toStdString();
-        EXPECT_TRUE(dialogs.messages[0].contains(QString::fromLatin1(c.why))) << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8(c.why))) << dialogs.messages[0].toStdString();
         // Named in the box by hand, it is not played either.
         setBox(f.MagicWaveNameBox, c.name);
         click(f.Command10);

@@ -87,9 +87,13 @@ private:
 
 // One run of the harness program on `root`; its exit code, -2 when it was
 // still running after `limitSeconds` and was stopped.
-int RunHarnessProcess(const fs::path& root, std::vector<std::string> args, int limitSeconds = 300)
+// `wrapper` (a program by its full path and its arguments) runs the
+// harness's command line, given after its own.
+int RunHarnessProcess(const fs::path& root, std::vector<std::string> args, int limitSeconds = 300,
+                      const std::vector<std::string>& wrapper = {})
 {
     args.insert(args.begin(), {TEV_HEADLESS_BIN, "--root", root.string(), "--log", (root / "run1.log").string()});
+    args.insert(args.begin(), wrapper.begin(), wrapper.end());
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int devnull = ::open("/dev/null", O_WRONLY);
@@ -606,7 +610,25 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- a failed save
 // SAVE and slot 1 clicked in a game whose slot can't be replaced: the
 // message names the real cause, and the old save stays as it was.
-enum class Blocks { ReadOnlySave, FolderAtTheSave, LinkToNowhereAsTheFolder };
+enum class Blocks { ReadOnlySave, FolderAtTheSave, LinkToNowhereAsTheFolder, FullDisk, NoFileLeftOnTheDisk };
+
+// Exit status of the wrapper below when no file system of its own can be
+// mounted here.
+constexpr int kNoMount = 97;
+
+// A wrapper for RunHarnessProcess: the game folder's "Save" is a small file
+// system of its own (tmpfs with `options`, in a mount namespace of the run's
+// own, so it goes with the run and needs no rights outside it), holding the
+// files of root/"before"; `fill` (shell) runs once they are in. When the game
+// has ended, the folder's files are copied to root/"after".
+std::vector<std::string> OnASmallDisk(const fs::path& root, const std::string& options, const std::string& fill)
+{
+    const std::string script = "save=\"$1\"; shift; mount -t tmpfs -o " + options + " tmpfs \"$save\" || exit " +
+                               std::to_string(kNoMount) + "; cp -p \"$save/../before/\"* \"$save/\" && " + fill +
+                               "; \"$@\"; rc=$?; mkdir -p \"$save/../after\"; cp -a \"$save/.\" \"$save/../after/\"; "
+                               "exit $rc";
+    return {"/usr/bin/unshare", "-rm", "/bin/sh", "-c", script, "sh", (root / "Save").string()};
+}
 
 struct FailedSaveCase {
     const char* what;
@@ -635,14 +657,47 @@ TEST_P(FailedSave, NamesItsRealCause)
         fs::remove_all(root / "Save");
         fs::create_directory_symlink("Saves", root / "Save");
         break;
+    case Blocks::FullDisk: {
+        // A game as large as a player's: its save is more than one buffer
+        // of writing, so the disk fills while it is written.
+        const fs::path npcs = root / "Script" / "demo_npc.jsr";
+        std::string text = ReadFile(npcs);
+        const std::string eof = "EOF";
+        ASSERT_NE(text.rfind(eof), std::string::npos);
+        std::string more;
+        for (int i = 0; i < 40; ++i)
+            more += G(("AddNpc(,0,路人" + std::to_string(i) + ",12,32,32,NULL,1,4,4,32,28,46,30,0,100,-1,);\r\n").c_str());
+        text.insert(text.rfind(eof), more);
+        WriteFile(npcs, text);
     }
+        [[fallthrough]];
+    case Blocks::NoFileLeftOnTheDisk:
+        fs::create_directories(root / "Save");
+        fs::create_directories(root / "before");
+        WriteFile(root / "before" / "tev1.jsv", old);
+        break;
+    }
+    // A disk with no room left for the save's data, or with no file left
+    // to make (the folder and the old save take the only two).
+    std::vector<std::string> wrapper;
+    if (c.blocks == Blocks::FullDisk)
+        wrapper = OnASmallDisk(root, "size=64k", "{ dd if=/dev/zero of=\"$save/fill\" bs=4k 2>/dev/null; true; }");
+    if (c.blocks == Blocks::NoFileLeftOnTheDisk)
+        wrapper = OnASmallDisk(root, "size=64k,nr_inodes=2", "true");
     Input input;
     input.SaveToSlot1(5);
     const fs::path in = input.Write(root / "run1.in");
-    ASSERT_EQ(RunHarnessProcess(root, {"--passes", "60", "--input", in.string()}), 0);
+    const int rc = RunHarnessProcess(root, {"--passes", "60", "--input", in.string()}, 300, wrapper);
+    if (rc == kNoMount || rc == 127)
+        GTEST_SKIP() << "no file system of its own can be mounted here (unshare -rm, mount -t tmpfs)";
+    ASSERT_EQ(rc, 0);
     EXPECT_TRUE(LogHas(root / "run1.log", "save write 1"));
     EXPECT_EQ(LogCount(root / "run1.log", "text=\"存档失败"), 1);
-    EXPECT_TRUE(LogHas(root / "run1.log", std::string("text=\"") + c.report + "\"")) << c.report;
+    std::string said;
+    for (const std::string& l : ReadLines(root / "run1.log"))
+        if (l.find("text=\"存档失败") != std::string::npos)
+            said = l;
+    EXPECT_TRUE(LogHas(root / "run1.log", std::string("text=\"") + c.report + "\"")) << c.report << "\n" << said;
     EXPECT_FALSE(LogHas(root / "run1.log", "ui load saved_frame"));
     if (c.blocks == Blocks::ReadOnlySave) {
         EXPECT_EQ(ReadFile(root / "Save" / "tev1.jsv"), old);
@@ -653,6 +708,17 @@ TEST_P(FailedSave, NamesItsRealCause)
     if (c.blocks == Blocks::LinkToNowhereAsTheFolder) {
         EXPECT_FALSE(fs::exists(root / "Saves"));
     }
+    if (c.blocks == Blocks::FullDisk || c.blocks == Blocks::NoFileLeftOnTheDisk) {
+        // The old save whole, and no temporary file left beside it.
+        EXPECT_EQ(ReadFile(root / "after" / "tev1.jsv"), old);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(root / "after"))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        const std::vector<std::string> expected =
+            c.blocks == Blocks::FullDisk ? std::vector<std::string>{"fill", "tev1.jsv"} : std::vector<std::string>{"tev1.jsv"};
+        EXPECT_EQ(left, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -662,7 +728,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedSaveCase{"folder_at_the_save", Blocks::FolderAtTheSave,
                                      "存档失败，原来的存档未改动：Save\\tev1.jsv（是一个文件夹）"},
                       FailedSaveCase{"link_to_nowhere_as_the_folder", Blocks::LinkToNowhereAsTheFolder,
-                                     "存档失败，原来的存档未改动：Save\\tev1.jsv（文件夹不存在）"}),
+                                     "存档失败，原来的存档未改动：Save\\tev1.jsv（文件夹不存在）"},
+                      FailedSaveCase{"full_disk", Blocks::FullDisk, "存档失败，原来的存档未改动：Save\\tev1.jsv（磁盘已满）"},
+                      FailedSaveCase{"no_file_left_on_the_disk", Blocks::NoFileLeftOnTheDisk,
+                                     "存档失败，原来的存档未改动：Save\\tev1.jsv（磁盘已满）"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- links
@@ -859,6 +928,78 @@ TEST(ActorDivision, FarBeyondTheCellPaintsAsJustBeyondIt)
         EXPECT_EQ(frames[0], frames[1]);
     }
 }
+
+// ---------------------------------------------------------------- an actor's frame size
+// A game saved with one NPC or monster (in the middle of its death fade
+// when `dying`) beside the role, whose width or height in the save is then
+// replaced by `value` (nullptr: as saved); the frames of that save loaded in
+// a fresh process.
+std::vector<std::string> FramesOfASavedActor(const std::string& actor, bool dying, const std::string& field,
+                                             const char* value)
+{
+    const fs::path root = DemoFolder();
+    WriteMap(root, "field", MapText(30, 30, "30,30,1,320,240"));
+    std::vector<std::string> lines = {"AddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,50,12,8,1,0,25,footstep,0,-1,);"};
+    const std::string name = actor == "npc" ? "阿福" : "史莱姆";
+    if (actor == "npc")
+        lines.push_back("AddNpc(,0,阿福,12,330,230,NULL,1,4,4,32,28,46,24,0,100,-1,);");
+    else
+        lines.push_back(std::string("AddMonster(,0,史莱姆,6,330,230,NULL,1,4,8,24,56,32,") + (dying ? "0" : "40") +
+                        ",50,0,10,2,-1,5,0,1,0,0,30,12,NULL,slimedie,-1,1000,);");
+    lines.insert(lines.end(), {"SaveGame(1)", "EOF"});
+    WriteScript(root, "place", lines);
+    EXPECT_EQ(RunHarnessProcess(root, {"--map", "field", "--script", "place", "--passes", "2"}), 0);
+    const fs::path save = root / "Save" / "tev1.jsv";
+    if (value) {
+        // The actor's record begins with its name, its id, its width and
+        // its height.
+        std::vector<std::string> saved = ReadLines(save);
+        const auto at = std::find(saved.begin(), saved.end(), G(name.c_str()));
+        EXPECT_LT(at + 3, saved.end()) << "the actor's record in the save";
+        if (at + 3 >= saved.end())
+            return {};
+        at[field == "width" ? 2 : 3] = value;
+        std::string text;
+        for (const std::string& l : saved)
+            text += l + "\n";
+        WriteFile(save, text);
+    }
+    return FrameHashes(root);
+}
+
+struct ActorSizeCase {
+    const char* what;
+    const char* actor;
+    bool dying;
+    const char* field;
+};
+
+void PrintTo(const ActorSizeCase& c, std::ostream* os) { *os << c.what; }
+
+class ActorSize : public ::testing::TestWithParam<ActorSizeCase> {};
+
+// A width or a height beyond the actor's cell (up to the largest number,
+// from a save) is painted as the cell's own: the actor is whole, as a frame
+// of its cell's size shows it, and nothing of its neighbours on the sheet.
+TEST_P(ActorSize, BeyondItsCellPaintsAsTheCell)
+{
+    const ActorSizeCase& c = GetParam();
+    const std::vector<std::string> asSaved = FramesOfASavedActor(c.actor, c.dying, c.field, nullptr);
+    ASSERT_GE(asSaved.size(), 10u);
+    for (const char* value : {"1000", "2147483647"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(FramesOfASavedActor(c.actor, c.dying, c.field, value), asSaved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveLoad, ActorSize,
+                         ::testing::Values(ActorSizeCase{"npc_width", "npc", false, "width"},
+                                           ActorSizeCase{"npc_height", "npc", false, "height"},
+                                           ActorSizeCase{"monster_width", "monster", false, "width"},
+                                           ActorSizeCase{"monster_height", "monster", false, "height"},
+                                           ActorSizeCase{"fading_monster_width", "monster", true, "width"},
+                                           ActorSizeCase{"fading_monster_height", "monster", true, "height"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- events
 struct EventEdgeCase {

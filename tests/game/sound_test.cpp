@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/winmain.h"
 #include "core/alert.h"
+#include "platform/midi.h"
 #include "platform/wave.h"
 #include "test_support.h"
 
@@ -293,44 +294,79 @@ TEST(SoundNoDevice, OnlyTheSetUpSaysSo)
 }
 
 // Every WAVE a reader can meet: each bad one gives exactly its own message,
-// and leaves an inert entry that the next clean-up drops.
+// then the file and what in it the game does not take, and leaves an inert
+// entry that the next clean-up drops.
 TEST_F(Sound, WaveFileTable)
 {
     const Bytes good = Fmt() + Chunk("data", Samples(100));
+    // Sample flavours of sound programs other than 8- and 16-bit PCM.
+    const auto flavour = [](uint16_t tag, uint16_t channels, uint16_t bits, uint16_t align) {
+        return Riff(Fmt(tag, channels, 22050, bits, 18, align) + Chunk("data", Bytes(4000, '\x11')));
+    };
+    // The extensible format: its 22 extra bytes end with the inner
+    // encoding's code.
+    const auto extensible = [](uint16_t inner, uint16_t channels, uint16_t bits) {
+        const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
+        Bytes f = U16(0xFFFE) + U16(channels) + U32(22050) + U32(22050 * align) + U16(align) + U16(bits) + U16(22) +
+                  U16(bits) + U32(3) + U16(inner) + Bytes("\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 14);
+        return Riff(Chunk("fmt ", f) + Chunk("data", Bytes(4000, '\x11')));
+    };
+    const char* const kBuffer = "建立声音次缓冲区失败！";
     struct Case {
         const char* what;
         Bytes bytes;
         const char* message; // nullptr: plays
-        uint32_t lengthMs;
+        const char* reason;  // what the second box says in its brackets
+        uint32_t lengthMs = 0;
     };
     const Case cases[] = {
-        {"a plain file", Riff(good), nullptr, 100},
-        {"empty file", "", "要加载的WAVE文件格式WAVE错误！RIFF区块", 0},
-        {"no RIFF", "RIFX" + U32(4) + "WAVE" + good, "要加载的WAVE文件格式WAVE错误！RIFF区块", 0},
-        {"RIFF of another form", "RIFF" + U32(4) + "AVI " + good, "要加载的WAVE文件格式WAVE错误！RIFF区块", 0},
-        {"no fmt", Riff(Chunk("data", Samples(100))), "要加载的WAVE文件格式FMT错误！子区块", 0},
-        {"no data", Riff(Fmt()), "要加载的WAVE文件格式DATA错误！子区块", 0},
-        {"fmt of 14 bytes", Riff(Fmt(1, 1, 22050, 16, 14) + Chunk("data", Samples(100))), "读取WAVE格式失败！", 0},
+        {"a plain file", Riff(good), nullptr, nullptr, 100},
+        {"empty file", "", "要加载的WAVE文件格式WAVE错误！RIFF区块", "不是WAVE形式的RIFF文件"},
+        {"no RIFF", "RIFX" + U32(4) + "WAVE" + good, "要加载的WAVE文件格式WAVE错误！RIFF区块", "不是WAVE形式的RIFF文件"},
+        {"RIFF of another form", "RIFF" + U32(4) + "AVI " + good, "要加载的WAVE文件格式WAVE错误！RIFF区块",
+         "不是WAVE形式的RIFF文件"},
+        {"no fmt", Riff(Chunk("data", Samples(100))), "要加载的WAVE文件格式FMT错误！子区块", "没有fmt区块"},
+        {"no data", Riff(Fmt()), "要加载的WAVE文件格式DATA错误！子区块", "没有data区块"},
+        {"fmt of 14 bytes", Riff(Fmt(1, 1, 22050, 16, 14) + Chunk("data", Samples(100))), "读取WAVE格式失败！",
+         "fmt区块短于16字节"},
         {"fmt cut by the file's end", "RIFF" + U32(100) + "WAVE" + Bytes("fmt ", 4) + U32(16) + U16(1) + U16(1),
-         "读取WAVE格式失败！", 0},
+         "读取WAVE格式失败！", "fmt区块短于16字节"},
         {"fmt claiming more than the file", "RIFF" + U32(100) + "WAVE" + Bytes("fmt ", 4) + U32(400) + Fmt().substr(8),
-         "加载WAVE文件时，跳出子区块失败！", 0},
-        {"ADPCM", Riff(Fmt(2, 1, 22050, 4, 20) + Chunk("data", Samples(100))), "建立声音次缓冲区失败！", 0},
-        {"rate 0", Riff(Fmt(1, 1, 0) + Chunk("data", Samples(100))), "建立声音次缓冲区失败！", 0},
-        {"no channels", Riff(Fmt(1, 0) + Chunk("data", Samples(100))), "建立声音次缓冲区失败！", 0},
-        {"block size 0", Riff(Fmt(1, 1, 22050, 16, 16, 0) + Chunk("data", Samples(100))), "建立声音次缓冲区失败！", 0},
-        {"three channels", Riff(Fmt(1, 3) + Chunk("data", Samples(100))), "建立声音次缓冲区失败！", 0},
-        {"24-bit", Riff(Fmt(1, 1, 22050, 24) + Chunk("data", Samples(100))), "建立声音次缓冲区失败！", 0},
-        {"no samples", Riff(Fmt() + Chunk("data", "")), "建立声音次缓冲区失败！", 0},
-        {"one byte of a two-byte frame", Riff(Fmt() + Chunk("data", "x")), "建立声音次缓冲区失败！", 0},
+         "加载WAVE文件时，跳出子区块失败！", "fmt区块超出了文件的末尾"},
+        {"24-bit", flavour(1, 1, 24, 3), kBuffer, "PCM编码，1声道，24位：只能是8位或16位"},
+        {"32-bit", flavour(1, 2, 32, 8), kBuffer, "PCM编码，2声道，32位：只能是8位或16位"},
+        {"float", flavour(3, 2, 32, 8), kBuffer, "IEEE浮点（格式码0x0003）编码，2声道，32位：只能是PCM编码（格式码1）"},
+        {"IMA ADPCM", flavour(0x11, 1, 4, 512), kBuffer,
+         "IMA ADPCM（格式码0x0011）编码，1声道，4位：只能是PCM编码（格式码1）"},
+        {"MS ADPCM", flavour(2, 2, 4, 1024), kBuffer,
+         "MS ADPCM（格式码0x0002）编码，2声道，4位：只能是PCM编码（格式码1）"},
+        {"mu-law", flavour(7, 1, 8, 1), kBuffer, "μ-law（格式码0x0007）编码，1声道，8位：只能是PCM编码（格式码1）"},
+        {"A-law", flavour(6, 1, 8, 1), kBuffer, "A-law（格式码0x0006）编码，1声道，8位：只能是PCM编码（格式码1）"},
+        {"GSM", flavour(0x31, 1, 0, 65), kBuffer, "GSM 6.10（格式码0x0031）编码，1声道，0位：只能是PCM编码（格式码1）"},
+        {"an encoding without a name", flavour(0x1234, 1, 16, 2), kBuffer,
+         "未知（格式码0x1234）编码，1声道，16位：只能是PCM编码（格式码1）"},
+        {"four channels", flavour(1, 4, 16, 8), kBuffer, "PCM编码，4声道，16位：只能是1或2声道"},
+        {"three channels", Riff(Fmt(1, 3) + Chunk("data", Samples(100))), kBuffer,
+         "PCM编码，3声道，16位：只能是1或2声道"},
+        {"no channels", Riff(Fmt(1, 0) + Chunk("data", Samples(100))), kBuffer, "PCM编码，0声道，16位：只能是1或2声道"},
+        {"extensible 24-bit PCM", extensible(1, 2, 24), kBuffer,
+         "扩展格式中的PCM（格式码0xFFFE）编码，2声道，24位：只能是PCM编码（格式码1）"},
+        {"extensible float", extensible(3, 4, 32), kBuffer,
+         "扩展格式中的IEEE浮点（格式码0xFFFE）编码，4声道，32位：只能是PCM编码（格式码1）"},
+        {"rate 0", Riff(Fmt(1, 1, 0) + Chunk("data", Samples(100))), kBuffer, "采样率0Hz不在100到200000Hz之间"},
+        {"block size 0", Riff(Fmt(1, 1, 22050, 16, 16, 0) + Chunk("data", Samples(100))), kBuffer,
+         "每帧0字节，与1声道、16位不符"},
+        {"no samples", Riff(Fmt() + Chunk("data", "")), kBuffer, "没有一个完整的采样帧"},
+        {"one byte of a two-byte frame", Riff(Fmt() + Chunk("data", "x")), kBuffer, "没有一个完整的采样帧"},
         {"data claiming more than the file", Riff(Fmt() + Bytes("data", 4) + U32(1u << 30) + Samples(200)), nullptr,
-         200},
-        {"data claiming 4 GB", Riff(Fmt() + Bytes("data", 4) + U32(0xFFFFFFFFu) + Samples(60)), nullptr, 60},
-        {"LIST before fmt", Riff(Chunk("LIST", "INFOISFT" + U32(3) + "ab") + good), nullptr, 100},
-        {"odd chunk and its pad byte", Riff(Chunk("junk", "abc") + good), nullptr, 100},
-        {"data before fmt", Riff(Chunk("data", Samples(100)) + Fmt()), nullptr, 100},
-        {"18-byte fmt, stereo 8-bit", Riff(Fmt(1, 2, 11025, 8, 18) + Chunk("data", Bytes(2206, '\x80'))), nullptr, 100},
-        {"RIFF size 0", "RIFF" + U32(0) + "WAVE" + good, nullptr, 100},
+         nullptr, 200},
+        {"data claiming 4 GB", Riff(Fmt() + Bytes("data", 4) + U32(0xFFFFFFFFu) + Samples(60)), nullptr, nullptr, 60},
+        {"LIST before fmt", Riff(Chunk("LIST", "INFOISFT" + U32(3) + "ab") + good), nullptr, nullptr, 100},
+        {"odd chunk and its pad byte", Riff(Chunk("junk", "abc") + good), nullptr, nullptr, 100},
+        {"data before fmt", Riff(Chunk("data", Samples(100)) + Fmt()), nullptr, nullptr, 100},
+        {"18-byte fmt, stereo 8-bit", Riff(Fmt(1, 2, 11025, 8, 18) + Chunk("data", Bytes(2206, '\x80'))), nullptr,
+         nullptr, 100},
+        {"RIFF size 0", "RIFF" + U32(0) + "WAVE" + good, nullptr, nullptr, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,7 +377,8 @@ TEST_F(Sound, WaveFileTable)
         g_Sound.PlayWave("t");
         const WaveStruct& w = g_Sound.waves.back();
         if (c.message) {
-            EXPECT_EQ(std::vector<std::string>{c.message}, Boxes());
+            EXPECT_EQ((std::vector<std::string>{c.message, std::string("Resource\\wav\\t.wav（") + c.reason + "）"}),
+                      Boxes());
             EXPECT_EQ(0, w.active);
             EXPECT_EQ(before, tevtest::Headless().fakeAudio().Effects().Slots());
         } else {
@@ -356,6 +393,43 @@ TEST_F(Sound, WaveFileTable)
     for (size_t i = 0; i < n; ++i)
         g_Sound.CleanupWaves();
     EXPECT_TRUE(g_Sound.waves.empty());
+}
+
+// A file under the size cap whose sample data is over the data's own cap
+// (the file is sparse: it takes no disk).
+TEST_F(Sound, AWaveWithMoreSamplesThanTheCapInAFileUnderItIsNamed)
+{
+    const uint64_t data = plat::kMaxWaveDataBytes + 2;
+    AddWave("long", Riff(Fmt() + Bytes("data", 4) + U32(static_cast<uint32_t>(data))));
+    const auto file = root / "Resource" / "wav" / "long.wav";
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) + data);
+    ASSERT_LT(std::filesystem::file_size(file), plat::kMaxWaveDataBytes + (uint64_t{1} << 20));
+    g_Sound.PlayWave("long");
+    EXPECT_EQ((std::vector<std::string>{"建立声音次缓冲区失败！", "Resource\\wav\\long.wav（采样数据" +
+                                                                   std::to_string(data) + "字节，上限" +
+                                                                   std::to_string(plat::kMaxWaveDataBytes) + "字节）"}),
+              Boxes());
+    EXPECT_EQ(0, g_Sound.waves.back().active);
+}
+
+// A MIDI file larger than any piece is refused as every file too large is:
+// its name, its size and the cap, and no music plays.
+TEST_F(Sound, AMidiOverItsCapIsNamedWithItsSize)
+{
+    const auto file = root / "Resource" / "mid" / "huge.mid";
+    tevtest::WriteFile(file, tevtest::Midi());
+    std::filesystem::resize_file(file, plat::kMaxMidiBytes + 1);
+    g_Sound.PlayMidi("huge");
+    EXPECT_EQ((std::vector<std::string>{"文件太大，不能读入！", "Resource\\mid\\huge.mid（" +
+                                                                 std::to_string(plat::kMaxMidiBytes + 1) + "字节，上限" +
+                                                                 std::to_string(plat::kMaxMidiBytes) + "字节）"}),
+              Boxes());
+    EXPECT_EQ("huge", g_Sound.midiName) << "the name stays, as for a missing file";
+    EXPECT_TRUE(Events({"audio music-load"}).empty()) << "the file is never read";
+    // With no music there is nothing to pause or resume, and nothing more is said.
+    g_Sound.PauseMidi();
+    g_Sound.ResumeMidi();
+    EXPECT_EQ(2u, Boxes().size());
 }
 
 // A WAVE larger than any effect is refused as every file too large is: its

@@ -565,7 +565,7 @@ struct FrameLineCase {
     const char* name;
     std::vector<std::string> lines;   // UTF-8, between the frame's first picture and its text
     std::vector<std::string> reports; // "<line number>：<text>" of each line reported
-    std::string leftOut = {};         // "<line number>：<why>" of the first element left out
+    std::vector<std::string> leftOut = {}; // "<line number>：<why>" of each element left out, in order
     std::vector<std::string> images = {"first"}; // the frame's pictures, in order
 };
 
@@ -579,6 +579,23 @@ const std::string kHint =
 const std::string kAfter = "\"image\",9,\"after\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\","
                            "\"NULL\",\"NULL\"";
 const std::string kPictureFields = ",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\",\"NULL\",\"NULL\"";
+
+// `n` picture records one field short, then a good one.
+std::vector<std::string> ManyShortRecords(int n)
+{
+    std::vector<std::string> lines(static_cast<size_t>(n),
+                                   "\"image\",8,\"short\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\","
+                                   "\"True\",\"NULL\",\"NULL\"");
+    lines.push_back(kAfter);
+    return lines;
+}
+std::vector<std::string> ShortRecordLines(int n)
+{
+    std::vector<std::string> said;
+    for (int i = 0; i < n; ++i)
+        said.push_back(std::to_string(3 + i) + "行：记录少了字段，下一行已是另一个记录");
+    return said;
+}
 
 TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
 {
@@ -611,8 +628,17 @@ TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
     std::vector<std::string> expected;
     for (const std::string& line : c.reports)
         expected.push_back("UI文件中有一行不是能读的记录，已跳过：ui\\t.jui第" + line);
-    if (!c.leftOut.empty())
-        expected.push_back("UI文件中有误的元素已跳过：ui\\t.jui第" + c.leftOut);
+    if (!c.leftOut.empty()) {
+        // One report says each by its line, as many as the lines are said,
+        // and counts the rest.
+        const size_t shown = std::min<size_t>(c.leftOut.size(), 20);
+        std::string said = "UI文件中有误的元素已跳过：ui\\t.jui";
+        for (size_t i = 0; i < shown; ++i)
+            said += (i > 0 ? "；第" : "第") + c.leftOut[i];
+        if (c.leftOut.size() > shown)
+            said += "；还有" + std::to_string(c.leftOut.size() - shown) + "个有误的元素已跳过";
+        expected.push_back(said);
+    }
     EXPECT_EQ(reports, expected);
 }
 
@@ -643,28 +669,42 @@ INSTANTIATE_TEST_SUITE_P(
         // the lines after it load.
         FrameLineCase{"TextWithoutItsClosingQuote",
                       {kHint + "\"驱逐魔王,\"宋体\",18,13166320,\"False\",\"False\"", kAfter},
-                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+                      {}, {"3行：有一个字段到行尾仍未结束"}, {"first", "after"}},
         FrameLineCase{"TextClosedByATypographicQuote",
                       {kHint + "\"驱逐魔王”,\"宋体\",18,13166320,\"False\",\"False\"", kAfter},
-                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+                      {}, {"3行：有一个字段到行尾仍未结束"}, {"first", "after"}},
         FrameLineCase{"FontFaceInTypographicQuotes",
                       {kHint + "\"驱逐魔王\",“宋体”,18,13166320,\"False\",\"False\"", kAfter},
-                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+                      {}, {"3行：有一个字段到行尾仍未结束"}, {"first", "after"}},
         FrameLineCase{"FlagWithoutItsClosingQuote",
                       {"\"image\",8,\"flag\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False,\"True\",\"NULL\",\"NULL\","
                        "\"NULL\"",
                        kAfter},
-                      {}, "3行：有一个字段到行尾仍未结束", {"first", "after"}},
+                      {}, {"3行：有一个字段到行尾仍未结束"}, {"first", "after"}},
         // One field short: its last field is not taken from the next
         // record's line, which loads as its own record.
         FrameLineCase{"PictureWithoutItsHoverAction",
                       {"\"image\",8,\"short\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\","
                        "\"NULL\"",
                        kAfter},
-                      {}, "3行：记录少了字段，下一行已是另一个记录", {"first", "after"}},
+                      {}, {"3行：记录少了字段，下一行已是另一个记录"}, {"first", "after"}},
         FrameLineCase{"TextWithoutItsLastFlagBeforeTheLastRecord",
                       {kAfter, kHint + "\"驱逐魔王\",\"宋体\",18,13166320,\"False\""},
-                      {}, "4行：记录少了字段，下一行已是另一个记录", {"first", "after"}},
+                      {}, {"4行：记录少了字段，下一行已是另一个记录"}, {"first", "after"}},
+        // Several elements left out, between good records and lines that
+        // are no record: each is said by its line.
+        FrameLineCase{"SeveralElementsLeftOut",
+                      {kHint + "\"驱逐魔王,\"宋体\",18,13166320,\"False\",\"False\"", "oops",
+                       "\"image\",8,\"short\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\","
+                       "\"NULL\"",
+                       kAfter, "\"image\",9,\"wide\",\"ui_border_top\",0,0,0,0,9999,23,0,0,640,23,\"False\",\"True\","
+                       "\"NULL\",\"NULL\",\"NULL\""},
+                      {"4行：oops"},
+                      {"3行：有一个字段到行尾仍未结束", "5行：记录少了字段，下一行已是另一个记录",
+                       "7行：元素的大小不在0到4096之间"},
+                      {"first", "after"}},
+        FrameLineCase{"MoreElementsLeftOutThanAreSaid", ManyShortRecords(23), {}, ShortRecordLines(23),
+                      {"first", "after"}},
         // A record written over two lines still reads: its second line
         // begins no record.
         FrameLineCase{"RecordOverTwoLines",

@@ -311,7 +311,7 @@ TEST_F(Ui, BadElementsAreSkippedAndTheRestOfTheFrameLoads)
         EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
         g_Ui.UnloadFrame("bad");
     }
-    // Several bad elements: one report that counts them.
+    // Several bad elements: one report that says each by its line.
     Headless().recordingDialogs().debugLines.clear();
     Jui("bad", {Frame("bad"), wordForLayer, Image(El{.name = "x", .w = -1}), Image(El{.name = "ok"}), "\"EOF\""});
     g_Ui.LoadFrame("bad");
@@ -319,7 +319,7 @@ TEST_F(Ui, BadElementsAreSkippedAndTheRestOfTheFrameLoads)
     EXPECT_EQ(g_Ui.frames.back().images[0].name, "ok");
     const auto lines = Reports("UI文件");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("共跳过2个元素"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0], "UI文件中有误的元素已跳过：ui\\bad.jui第2行：不是数字：“one”；第3行：元素的大小不在0到4096之间");
 }
 
 TEST_F(Ui, EndWithoutEofLfOnlyAndMissingPictures)
