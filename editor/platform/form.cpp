@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include <QWindow>
+
 namespace fr {
 namespace {
 
@@ -34,6 +36,17 @@ void formFocusIn(Form* f)
     if (g_justShown == f)
         g_justShown = nullptr;
     guarded([f] { f->formActivate(); });
+}
+
+void keepPlace(QWidget* w, const QRect& kept)
+{
+    if (w->geometry() != kept)
+        w->setGeometry(kept);
+    // Setting the same geometry again still makes the position the
+    // window's own, which is what the window manager is told when the window
+    // is mapped.
+    if (QWindow* window = w->windowHandle())
+        window->setGeometry(kept);
 }
 
 void formGone(Form* f)
