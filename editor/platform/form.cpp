@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 
 namespace fr {
@@ -17,6 +18,16 @@ void Form::hideAndShow()
     w->raise();
     w->activateWindow();
     w->update();
+}
+
+QMargins windowFrame(const QWidget& w)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return {};
+    const QRect inner = w.geometry();
+    const QRect outer = w.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QResizeEvent>
@@ -45,6 +46,14 @@ namespace detail {
 // when it was hidden (`kept`, its client area on the screen), as its own
 // explicit position, so it comes back where it stood.
 void keepPlace(QWidget* w, const QRect& kept);
+} // namespace detail
+
+// The frame a window manager puts around the top-level window `w` (its
+// title bar and borders): none before it is framed, and none on the
+// offscreen platform, which reports a frame that nothing draws.
+QMargins windowFrame(const QWidget& w);
+
+namespace detail {
 // Called when a form's window becomes active or is shown; fires
 // formActivate when the form differs from the last active form of the
 // program, or was just shown.
