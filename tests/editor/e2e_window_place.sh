@@ -38,33 +38,25 @@ rect() {
     /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
     /^ +Width:/ {w = $2} /^ +Height:/ {h = $2} END {if (v) print x, y, w, h}'
 }
-# Waits up to 10 s for window $1 to be shown at the client rectangle $2;
-# prints where it stands at the end.
-shown_at() {
-  local i r
-  for i in $(seq 1 100); do
-    r=$(rect "$1")
-    [ "$r" = "$2" ] && { echo "$r"; return 0; }
-    sleep 0.1
-  done
-  echo "${r:-hidden}"
-  return 1
-}
-# Waits up to 10 s for window $1 to be shown; then its rectangle.
-shown() {
-  local i r
-  for i in $(seq 1 100); do
-    r=$(rect "$1")
-    [ -n "$r" ] && { echo "$r"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# Waits up to 10 s for window $1 to be hidden or gone.
-hidden() {
+# Runs the command "$@" every 0.1 s until it succeeds, for up to 10 s.
+within_10s() {
   local i
-  for i in $(seq 1 100); do [ -z "$(rect "$1")" ] && return 0; sleep 0.1; done
+  for i in $(seq 1 100); do "$@" && return 0; sleep 0.1; done
   return 1
+}
+is_at() { [ "$(rect "$1")" = "$2" ]; }
+is_shown() { [ -n "$(rect "$1")" ]; }
+is_hidden() { [ -z "$(rect "$1")" ]; }
+# Waits for window $1 to be shown (then its rectangle), or hidden or gone.
+shown() { within_10s is_shown "$1" && rect "$1"; }
+hidden() { within_10s is_hidden "$1"; }
+# Under a window manager, the editor on the copied game folder with its
+# remembered map opened (Ctrl+D); $main is the map window.
+open_remembered_map() {
+  start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
+  start_own_editor "$work/game"
+  main=$wid
+  xdotool key --window "$main" ctrl+d
 }
 # The frame's extents of window $1 as "left right top bottom".
 extents() {
@@ -77,10 +69,7 @@ cat > "$work/run1.sh" <<INNER
 set -u
 HERE="$HERE" T="$T" work="$work"
 . "$work/lib.sh"
-start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
-start_own_editor "$work/game"
-main=\$wid
-xdotool key --window "\$main" ctrl+d
+open_remembered_map
 # Dragged by the title bar (a pixel row 10 above the client area) to put its
 # client area at (100, 80), in steps as a hand moves, then made 60x40 larger
 # by its bottom-right corner (Alt and the right button: openbox's resize).
@@ -88,25 +77,21 @@ read x y w h < <(shown "\$main")
 xdotool mousemove \$((x + 300)) \$((y - 10)) sleep 0.2 mousedown 1 sleep 0.2 \
   mousemove \$((x + 290)) \$((y - 20)) sleep 0.2 mousemove \$((400 + (x - 100) / 2)) \$((70 + (y - 80) / 2)) \
   sleep 0.2 mousemove 400 70 sleep 0.2 mouseup 1
-shown_at "\$main" "100 80 \$w \$h" > /dev/null || say "FAIL the drag left the map window at \$(rect "\$main")"
+within_10s is_at "\$main" "100 80 \$w \$h" || say "FAIL the drag left the map window at \$(rect "\$main")"
 xdotool mousemove \$((100 + w - 20)) \$((80 + h - 20)) keydown alt sleep 0.2 mousedown 3 sleep 0.2 \
   mousemove \$((100 + w)) \$((80 + h)) sleep 0.2 mousemove \$((100 + w + 40)) \$((80 + h + 20)) sleep 0.2 \
   mousemove \$((100 + w + 40)) \$((80 + h + 20)) sleep 0.2 mouseup 3 keyup alt
-for i in \$(seq 1 100); do
-  read x y W H < <(rect "\$main")
-  [ "\$W" -gt "\$w" ] && [ "\$H" -gt "\$h" ] && break
-  sleep 0.1
-done
+larger() { read x y W H < <(rect "\$main"); [ "\$W" -gt "\$w" ] && [ "\$H" -gt "\$h" ]; }
+within_10s larger || say "FAIL the resize left the map window at \$(rect "\$main")"
 place=\$(rect "\$main")
 case "\$place" in
-"100 80 "*) [ "\$W" -gt "\$w" ] && say "ok the map window stands at \$place" || say "FAIL the resize left \$place" ;;
+"100 80 "*) say "ok the map window stands at \$place" ;;
 *) say "FAIL the map window is at \$place, not at 100 80" ;;
 esac
 # Each return: the map window is shown where the hand left it.
 back() {
-  local at
-  at=\$(shown_at "\$main" "\$place") && say "ok \$1: the map window is back at \$at" \
-    || say "FAIL \$1: the map window came back at \$at, not at \$place"
+  within_10s is_at "\$main" "\$place" && say "ok \$1: the map window is back at \$place" \
+    || say "FAIL \$1: the map window came back at \$(rect "\$main"), not at \$place"
 }
 in_front() { xdotool windowactivate --sync "\$1" 2>/dev/null; }
 
@@ -177,45 +162,44 @@ cat > "$work/run2.sh" <<INNER
 set -u
 HERE="$HERE" T="$T" work="$work"
 . "$work/lib.sh"
-start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
-start_own_editor "$work/game"
-main=\$wid
-xdotool key --window "\$main" ctrl+d
+open_remembered_map
 thumbnail 1024 768 20 15
 INNER
 
+cat >> "$work/lib.sh" <<'LIB'
+# Reads window $1's rectangle ($r: $x $y $w $h) and frame extents ($l $rr
+# $t $b); true when the frame lies inside the screen ($inside) and takes its
+# height.
+frame_fits() {
+  r=$(rect "$1")
+  read l rr t b <<< "$(extents "$1")"
+  [ -n "$r" ] && [ -n "$b" ] || return 1
+  read x y w h <<< "$r"
+  inside=no
+  [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] && [ $((x + w + rr)) -le $sw ] && [ $((y + h + b)) -le $sh ] \
+    && inside=yes
+  [ $inside = yes ] && [ $((h + t + b)) -eq $sh ]
+}
 # The thumbnail opened from the menu 设置 > 查看缩略图(S) (the keyboard's
 # way: Alt, the fourth menu, its second item) on a screen of $1x$2 for a map
 # of $3x$4 tiles: its frame lies inside the screen, it keeps the map's
-# proportions and its frame takes the screen's height.
-cat >> "$work/lib.sh" <<'LIB'
+# proportions and its frame takes the screen's height. The map may still be
+# loading (the largest takes seconds): the thumbnail is waited for up to 30 s.
 thumbnail() {
-  local sw=$1 sh=$2 mw=$3 mh=$4 thumb r x y w h l rr t b i
+  local sw=$1 sh=$2 mw=$3 mh=$4 thumb r x y w h l rr t b inside
   xdotool windowactivate --sync "$main" 2>/dev/null
   xdotool key alt sleep 0.3 key Right Right Right Down sleep 0.3 key Down Return
-  thumb=$(wait_for '^Form1$') || { say "FAIL no thumbnail"; return; }
+  thumb=$(wait_for '^Form1$' || wait_for '^Form1$' || wait_for '^Form1$') || { say "FAIL no thumbnail"; return; }
   # The frame comes with the window manager's extents; the form settles
   # where it belongs once they are known.
-  for i in $(seq 1 100); do
-    r=$(rect "$thumb")
-    read l rr t b <<< "$(extents "$thumb")"
-    if [ -n "$r" ] && [ -n "$b" ]; then
-      read x y w h <<< "$r"
-      [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] && [ $((x + w + rr)) -le $sw ] && [ $((y + h + b)) -le $sh ] \
-        && [ $((h + t + b)) -eq $sh ] && break
-    fi
-    sleep 0.1
-  done
+  within_10s frame_fits "$thumb"
   if [ -z "$r" ] || [ -z "$b" ]; then
     say "FAIL ${sw}x$sh: the thumbnail has no frame ($r; extents $l $rr $t $b)"
     return
   fi
   local frame="$((w + l + rr))x$((h + t + b)) at $((x - l)),$((y - t)) (client ${w}x$h)"
-  if [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] && [ $((x + w + rr)) -le $sw ] && [ $((y + h + b)) -le $sh ]; then
-    say "ok ${sw}x$sh: the thumbnail's frame $frame lies inside the screen"
-  else
-    say "FAIL ${sw}x$sh: the thumbnail's frame $frame runs off the screen"
-  fi
+  [ $inside = yes ] && say "ok ${sw}x$sh: the thumbnail's frame $frame lies inside the screen" \
+    || say "FAIL ${sw}x$sh: the thumbnail's frame $frame runs off the screen"
   [ $((h + t + b)) -eq $sh ] && say "ok ${sw}x$sh: the frame takes the screen's height" \
     || say "FAIL ${sw}x$sh: the frame is $((h + t + b)) high on a screen $sh high"
   # Width and height in the map's proportions, to the pixel.
