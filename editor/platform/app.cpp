@@ -137,6 +137,15 @@ QSize screenSize()
     return {800, 600};
 }
 
+QRect workArea()
+{
+    if (g_screenOverride.isValid())
+        return {QPoint(0, 0), g_screenOverride};
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return {0, 0, 800, 600};
+}
+
 void setScreenSizeForTest(QSize size)
 {
     g_screenOverride = size;

@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide services: the one error boundary around every event handler,
 // ending the program, and the screen size.
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -43,5 +44,8 @@ void guardPastes();
 // The display's size in pixels; tests can fix it.
 QSize screenSize();
 void setScreenSizeForTest(QSize size);
+// The part of the display that windows may take (the screen less panels and
+// docks), in screen coordinates; the whole fixed screen when a test fixed it.
+QRect workArea();
 
 } // namespace fr

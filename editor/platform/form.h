@@ -8,7 +8,9 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QWidget>
@@ -38,6 +40,20 @@ public:
 };
 
 namespace detail {
+// A window shown again with no position of its own is placed anew by a
+// window manager (at the screen's centre or a free corner), wherever the
+// user had put it. `keepPlace` gives the window the place and size it had
+// when it was hidden (`kept`, its client area on the screen), as its own
+// explicit position, so it comes back where it stood.
+void keepPlace(QWidget* w, const QRect& kept);
+} // namespace detail
+
+// The frame a window manager puts around the top-level window `w` (its
+// title bar and borders): none before it is framed, and none on the
+// offscreen platform, which reports a frame that nothing draws.
+QMargins windowFrame(const QWidget& w);
+
+namespace detail {
 // Called when a form's window becomes active or is shown; fires
 // formActivate when the form differs from the last active form of the
 // program, or was just shown.
@@ -52,6 +68,18 @@ public:
     using Base::Base;
     ~FormWindow() override { detail::formGone(this); }
     QWidget* formWidget() override { return this; }
+
+    // Hidden and shown again, the form keeps its place and size.
+    void setVisible(bool visible) override
+    {
+        if (this->isWindow()) {
+            if (!visible && this->isVisible())
+                kept_ = this->geometry();
+            else if (visible && !this->isVisible() && kept_.isValid())
+                detail::keepPlace(this, kept_);
+        }
+        Base::setVisible(visible);
+    }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
@@ -85,6 +113,9 @@ protected:
             guarded([this] { formLostFocus(); });
         return Base::event(e);
     }
+
+private:
+    QRect kept_; // where the window stood when it was last hidden
 };
 
 // A form created on first use: get() creates it and runs its load handler;

@@ -233,6 +233,7 @@ bool PicResource::formKeyDown(int keyCode, int)
 
 void PicResource::formUnload()
 {
+    hide();
     main_.show();
 }
 
@@ -320,8 +321,7 @@ void PicResource::MainPic_MouseDown(int button, int, int, int)
             fr::bitBlt(box->pic().image(), 0, 0, 32, 32, sheetPicture(), bx, M.BrushY);
             box->refresh();
         }
-        main_.hideAndShow();
-        hide();
+        backToMain();
     } else if (button == 2) {
         // The start of a block: from now on the mouse is over the sheet.
         M.LargeMode = true;
@@ -381,13 +381,12 @@ void PicResource::Picture1_MouseDown(int button, int, int, int)
         M.StepX = 32;
         M.StepY = 32;
         M.SpinnerMode = 1;
-        main_.hideAndShow();
         for (fr::PicBox* box : {main_.MainPic, main_.MainPic_}) {
             box->setBoxSize(w, h);
             fr::bitBlt(box->pic().image(), 0, 0, w, h, sheetPicture(), int(AnchorX), AnchorY);
             box->refresh();
         }
-        hide();
+        backToMain();
     } else if (button == 2) {
         // The block is dropped; the brush stays as it was.
         M.LargeMode = false;
@@ -431,8 +430,14 @@ void PicResource::ResourcePicture3_Click()
 
 void PicResource::ReturnMain_Click()
 {
-    main_.hideAndShow();
+    backToMain();
+}
+
+// The picker goes first, then Main comes back in front, where it stood.
+void PicResource::backToMain()
+{
     hide();
+    main_.hideAndShow();
 }
 
 } // namespace tilesmith

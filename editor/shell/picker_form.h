@@ -104,6 +104,7 @@ public:
     static bool SheetRowFits(int y);
 
 private:
+    void backToMain();
     void setScrollMaxima();
     void showSheetMenu(const QString& name);
     void scrollBy(QScrollBar* bar, int delta);

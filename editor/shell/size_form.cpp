@@ -174,6 +174,8 @@ void Size::Command1_Click()
     main_.SetEditMenusEnabled(true);
     main_.MapEdited = false; // the clearing above is no edit of the new map
     main_.ShowMapInfo();
+    // The dialog goes before Main comes back.
+    hide();
     main_.show();
     main_.SizeForm.unload();
 }
@@ -187,6 +189,7 @@ void Size::Command2_Click()
 
 void Size::formUnload()
 {
+    hide();
     main_.show();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -141,6 +142,26 @@ void WholeMapPic::formResize()
     Form_Resize();
 }
 
+// A window manager's frame around a window: the form's own once it has one,
+// before that Main's (a window of the same kind, framed alike).
+QMargins WholeMapPic::FrameMargins() const
+{
+    if (isVisible() && !fr::windowFrame(*this).isNull())
+        return fr::windowFrame(*this);
+    if (main_.isVisible())
+        return fr::windowFrame(main_);
+    return {};
+}
+
+void WholeMapPic::moveEvent(QMoveEvent* e)
+{
+    fr::FormWindow<QWidget>::moveEvent(e);
+    // The window manager frames the shown form and moves it inside the
+    // frame: its frame is known from here, and the form fits inside it.
+    if (isVisible())
+        fr::guarded([this] { Form_Resize(); });
+}
+
 void WholeMapPic::Redraw()
 {
     ZoomPicture->image = QImage();
@@ -153,7 +174,10 @@ void WholeMapPic::Form_Resize()
     // Sizes compare and scale as numbers, whatever form they were typed in.
     const double w = main_.HasMap() ? M.MapWidth.number() : 0;
     const double h = main_.HasMap() ? M.MapHeight.number() : 0;
-    const QSize zoom = ZoomSize(w, h, M.ScreenWidth, M.ScreenHeight);
+    // The thumbnail with its window's frame fits the screen's work area.
+    const QRect area = fr::workArea();
+    const QRect inside = area.marginsRemoved(FrameMargins());
+    const QSize zoom = ZoomSize(w, h, inside.width(), inside.height());
     ZoomPicture->move(0, 0);
     ZoomPicture->resize(zoom);
     // The window resizes itself to the thumbnail after it shows, and every
@@ -174,9 +198,10 @@ void WholeMapPic::Form_Resize()
         ZoomPicture->Image2 = ZoomPicture->Image1;
     }
     ZoomPicture->update();
-    // The form sits at the screen's top left, sized to the thumbnail.
+    // The form's frame sits at the work area's top left, the form sized to
+    // the thumbnail.
     if (!zoom.isEmpty() && size() != zoom) {
-        move(0, 0);
+        move(area.topLeft());
         resize(zoom);
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
-// WholeMapPic: the whole map at once, scaled to fit the screen, with the
-// extent of one game screen framed at its top-left corner. Any click or the
-// S key closes it; every opening draws it anew from the current map.
+// WholeMapPic: the whole map at once, scaled so that it fits the screen's
+// work area with its window's frame, with the extent of one game screen
+// framed at its top-left corner. Any click or the S key closes it; every
+// opening draws it anew from the current map.
 #include "platform/form.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QRectF>
 #include <QWidget>
 
@@ -45,15 +47,18 @@ public:
 
     ZoomBox* ZoomPicture = nullptr;
 
-    // The thumbnail's size for a map of w×h tiles on a screen: the map keeps
-    // its proportions and fits the screen whole. Empty for an empty map.
+    // The thumbnail's size for a map of w×h tiles in an area of the screen:
+    // the map keeps its proportions and fits the area whole. Empty for an
+    // empty map.
     static QSize ZoomSize(double mapWidth, double mapHeight, double screenWidth, double screenHeight);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
+    QMargins FrameMargins() const;
     void unloadForm();
     Main& main_;
     int builds_ = 0;

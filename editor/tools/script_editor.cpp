@@ -373,10 +373,11 @@ void ScriptEditor::formLoad()
 
 void ScriptEditor::formQueryUnload(bool&)
 {
-    // The window goes without a question about its text.
+    // The window goes without a question about its text, before Main
+    // comes back.
+    hide();
     if (showMain_)
         showMain_();
-    hide();
 }
 
 bool ScriptEditor::formKeyDown(int keyCode, int shift)
@@ -804,9 +805,9 @@ void ScriptEditor::ReturnToMain()
     M.TakeOutInfo = false;
     M.TakeOutBrush = 0;
     M.EraserMode = 0;
+    hide();
     if (showMain_)
         showMain_();
-    hide();
 }
 
 void ScriptEditor::ShowNpcEditor()
