@@ -18,8 +18,6 @@ namespace fr {
 
 namespace {
 
-constexpr qint64 MaxWaveBytes = 64ll << 20;
-
 SoundPreview* replaced = nullptr;
 
 // What the game says when it will not load a sound for that reason.
@@ -43,14 +41,19 @@ const char* gameRefusal(plat::WaveError e)
 
 bool checkWaveFile(const QString& path, QString& error)
 {
+    QByteArray bytes;
+    return readWaveFile(path, bytes, error);
+}
+
+bool readWaveFile(const QString& path, QByteArray& d, QString& error)
+{
     const QString real = ci::resolve(path);
     if (!fileExists(real)) {
         error = QStringLiteral("找不到声音文件：%1").arg(real);
         return false;
     }
     // Too large, or unreadable: said as for every other file read whole.
-    QByteArray d;
-    if (!readWholeFile(real, d, error, MaxWaveBytes))
+    if (!readWholeFile(real, d, error, static_cast<qint64>(plat::kMaxWaveFileBytes)))
         return false;
     const std::vector<uint8_t> bytes(d.begin(), d.end());
     plat::WaveData wave;

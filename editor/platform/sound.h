@@ -9,12 +9,14 @@ class QSoundEffect;
 namespace fr {
 
 // Checks that `path` names a WAVE file the game will play: it exists, is
-// not larger than the editor plays (64 MB), and the game's WAVE reader takes
-// it (PCM of 8 or 16 bits, one or two channels, a block size that fits
-// them, a data chunk with samples). False otherwise, with the reason in
-// `error` (Chinese, naming the file, with the game's own message when its
-// reader refuses the file).
+// not larger than the game reads (the cap the game's WAVE reader declares),
+// and that reader takes it (PCM of 8 or 16 bits, one or two channels, a
+// block size that fits them, a data chunk with samples). False otherwise,
+// with the reason in `error` (Chinese, naming the file, with the game's own
+// message when its reader refuses the file).
 bool checkWaveFile(const QString& path, QString& error);
+// The same, keeping the file's bytes in `bytes` when it passes.
+bool readWaveFile(const QString& path, QByteArray& bytes, QString& error);
 
 class SoundPreview {
 public:

@@ -704,20 +704,67 @@ void MagicEditor::Command9_Click()
         fr::msgBox(QStringLiteral("声音名“%1”%2，不能写入魔法列表；请换一个名字。").arg(name, why));
         return;
     }
-    // A sound the game would refuse is refused here, with the game's reason.
+    // The game plays the kind's sound from its resource/wav folder and from
+    // nowhere else: that file is the one that must hold the sound.
     QString error;
-    if (!fr::checkWaveFile(file, error)) {
+    const QString target = fr::gameFile(gameFolder(), soundName(name), error);
+    if (target.isEmpty()) {
         fr::msgBox(error);
         return;
     }
+    // A sound the game would refuse is refused here, with the game's reason.
+    QByteArray bytes;
+    if (!fr::readWaveFile(file, bytes, error)) {
+        fr::msgBox(error);
+        return;
+    }
+    if (!isTheFileTheGameReads(file, target, bytes)) {
+        // Chosen elsewhere: the game would not find it. Copied, with the
+        // map maker's leave, it is; a file of that name already there is
+        // another sound, kept unless the map maker says otherwise.
+        const bool replaces = fr::fileExists(target);
+        const QString where = fr::ci::resolve(target);
+        const QString question =
+            QStringLiteral("游戏只从 %1 读取这个声音，选择的文件 %2 不在那里，游戏找不到它。\n")
+                .arg(where, file) +
+            (replaces ? QStringLiteral("那里已有另一个同名的声音文件。是否用选择的文件替换它？")
+                      : QStringLiteral("是否把选择的文件复制到那里？"));
+        const int style = fr::vbYesNo | fr::vbQuestion | (replaces ? fr::vbDefaultButton2 : 0);
+        if (fr::msgBox(question, style) != fr::vbYes)
+            return; // refused: the box keeps its sound
+        if (!fr::writeOwnFile(gameFolder(), where, bytes, error)) {
+            fr::msgBox(QStringLiteral("声音文件没有复制：%1").arg(error));
+            return;
+        }
+    }
     MagicWaveNameBox->setText(name);
+}
+
+QString MagicEditor::soundName(const QString& name)
+{
+    return QStringLiteral("resource/wav/") + name + QStringLiteral(".wav");
+}
+
+bool MagicEditor::isTheFileTheGameReads(const QString& chosen, const QString& target, const QByteArray& bytes)
+{
+    const QString real = fr::ci::resolve(target);
+    if (QFileInfo(fr::ci::resolve(chosen)).absoluteFilePath() == QFileInfo(real).absoluteFilePath())
+        return true;
+    const QString a = QFileInfo(chosen).canonicalFilePath();
+    if (!a.isEmpty() && a == QFileInfo(real).canonicalFilePath())
+        return true;
+    // A copy of the same sound already there does as well.
+    if (!fr::fileExists(real))
+        return false;
+    QByteArray there;
+    QString ignored;
+    return fr::readWholeFile(real, there, ignored, static_cast<qint64>(bytes.size())) && there == bytes;
 }
 
 void MagicEditor::Command10_Click()
 {
     QString error;
-    const QString name = QStringLiteral("resource/wav/") + MagicWaveNameBox->text() + QStringLiteral(".wav");
-    const QString path = fr::gameFile(gameFolder(), name, error);
+    const QString path = fr::gameFile(gameFolder(), soundName(MagicWaveNameBox->text()), error);
     if (path.isEmpty() || !fr::checkWaveFile(path, error)) {
         fr::msgBox(error);
         return;

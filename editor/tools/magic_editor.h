@@ -122,6 +122,11 @@ private:
     void recordToPanel(const MagicRec& r);
     QString gameFolder() const;
     QString listPath() const;
+    // The name of the sound `name` as the game builds it, in its folder.
+    static QString soundName(const QString& name);
+    // Whether `chosen`, whose bytes are `bytes`, is the sound the game will
+    // play from `target`: the same file, or one with the same bytes.
+    static bool isTheFileTheGameReads(const QString& chosen, const QString& target, const QByteArray& bytes);
     void showCount();
     void drawFrame(fr::PicBox* box, int sx, int sy, int w, int h);
     void buildControls();

@@ -105,6 +105,11 @@ PlacementForm::PlacementForm(const QString& title, const PlacementKind& k, Modul
     Command1->setEnabled(false);
     Label12 = new QLabel(this);
     Label12->setGeometry(210, by + 62, 200, 18);
+    Label14 = new QLabel(this);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    Label14->setGeometry(210, by + 82, 205, 30);
+    Label14->setWordWrap(true);
+    Label14->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QObject::connect(ImageCombo1, &QComboBox::activated, this, fr::guard([this](int i) { chooseKind(i); }));
     QObject::connect(List1, &QListWidget::itemClicked, this,
@@ -217,11 +222,24 @@ void PlacementForm::formActivate()
     // file changed since it was read (saved from the script editor, a line
     // cut by a delete on the map): what was added, placed or changed here
     // since stays otherwise.
-    if (k_.kind == AttribKind::Npc) {
-        if (p_.MapNpcListChanged())
+    // Instances added to another map went with it when this one was opened.
+    if (notInsertedMap_ != m_.MapPath)
+        notInserted_ = 0;
+    const bool npc = k_.kind == AttribKind::Npc;
+    const bool reload = npc ? p_.MapNpcListChanged() : p_.MapMonsterListChanged();
+    Label14->clear();
+    if (reload) {
+        if (npc)
             p_.LoadMapNpcList(m_.MapPath);
-    } else if (p_.MapMonsterListChanged()) {
-        p_.LoadMapMonsterList(m_.MapPath);
+        else
+            p_.LoadMapMonsterList(m_.MapPath);
+        // The file is what counts now: instances added here and never
+        // inserted are not in it, and the map maker must know they went.
+        if (notInserted_ > 0)
+            Label14->setText(QStringLiteral("列表文件已改变并重新读入：未插入的%1个%2已丢弃")
+                                 .arg(notInserted_)
+                                 .arg(npc ? QStringLiteral("NPC") : QStringLiteral("Monster")));
+        notInserted_ = 0;
     }
     Label12->setText(k_.kind == AttribKind::Npc
                          ? QStringLiteral("共有 %1 个活动NPC").arg(ImageCombo1->count())
@@ -346,6 +364,10 @@ void PlacementForm::addInstance()
     AttribArray& attribs = k_.kind == AttribKind::Npc ? m_.NpcAttribs : m_.MonsterAttribs;
     for (int a = 0; a < std::clamp<int>(attribCount(), 0, AttribSlots); ++a)
         values()[cur()][a] = attribs[a].data;
+    if (notInsertedMap_ != m_.MapPath)
+        notInserted_ = 0;
+    notInsertedMap_ = m_.MapPath;
+    notInserted_ += 1;
     countLabel();
 }
 
@@ -385,6 +407,9 @@ void PlacementForm::deleteInstance()
     if (List1->count() == 0 || cur() < 0 || cur() >= count())
         return;
     delete List1->takeItem(cur());
+    // The instances not yet inserted are the last ones.
+    if (cur() >= count() - notInserted_)
+        notInserted_ -= 1;
     ValueTable& v = values();
     for (int i = cur(); i <= count() - 2; ++i)
         for (int a = 0; a < std::clamp<int>(attribCount(), 0, AttribSlots); ++a)
@@ -440,6 +465,7 @@ void PlacementForm::insertStatements()
             for (int i = 0; i < s.skipped; ++i)
                 fr::msgBox(QStringLiteral("monster attrib_0<0"));
             script_().setScriptText(s.text);
+            notInserted_ = 0;
         }
     }
     script_().show();

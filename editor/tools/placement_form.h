@@ -69,6 +69,9 @@ public:
     QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command4 = nullptr, *Command5 = nullptr,
                 *Command7 = nullptr;
     QLabel *Label11 = nullptr, *Label12 = nullptr, *Label13 = nullptr;
+    // The form's status line: what the last activation did to instances
+    // that were not yet inserted (empty when it kept them all).
+    QLabel* Label14 = nullptr;
     QGroupBox *Frame2 = nullptr, *Frame3 = nullptr;
     QTimer Timer1;
 
@@ -105,6 +108,11 @@ private:
     std::function<Main&()> main_;
     std::function<ScriptEditor&()> script_;
     bool pressedOnSheet_ = false;
+    // Instances added since the list was last read or inserted (the last
+    // ones of the list), and the map they were added to: a reload of the
+    // list file drops them, and the status line says so.
+    int notInserted_ = 0;
+    QString notInsertedMap_;
 };
 
 } // namespace tilesmith

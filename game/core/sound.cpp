@@ -64,7 +64,7 @@ bool sound::ReadWave(const std::string& path, plat::WaveData* wave)
     }
     // A file far larger than any effect is not read: it is refused, with
     // its name and size, as every file too large is.
-    const long cap = static_cast<long>(plat::kMaxWaveDataBytes) + (1 << 20);
+    const long cap = static_cast<long>(plat::kMaxWaveFileBytes);
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0)
         size = std::ftell(f);

@@ -23,6 +23,10 @@ enum class WaveError {
 
 // Largest sample data accepted.
 constexpr uint64_t kMaxWaveDataBytes = uint64_t(256) << 20;
+// Largest WAVE file read at all: the samples and room for the chunks
+// around them. The game and the map editor both read sounds up to this
+// size, so a sound the editor takes is one the game plays.
+constexpr uint64_t kMaxWaveFileBytes = kMaxWaveDataBytes + (uint64_t(1) << 20);
 
 // Reads a WAVE file's bytes. Chunks may come in any order; unknown ones
 // (LIST and others) are skipped with their pad byte. A "fmt " chunk

@@ -117,3 +117,19 @@ shown_top_windows() {
     xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
   done
 }
+
+# Inside an X session: a window manager, then the editor as start_editor
+# starts it (sets $wm_pid, $pid and $wid); both are ended when the script
+# ends, however it ends.
+start_editor_under_wm() {
+  start_wm > /dev/null || { echo "FAIL: the window manager did not start"; exit 1; }
+  start_editor "$@"
+  trap 'kill $pid 2>/dev/null; kill $wm_pid 2>/dev/null' EXIT
+}
+
+# Inside an X session, with the editor's main window $wid: the remembered
+# map opened (Ctrl+D) and the script editor shown (Space); sets $se.
+open_script_editor() {
+  xdotool key --window "$wid" ctrl+d
+  se=$(key_opens "$wid" space '^脚本编辑器$') || { echo "FAIL: no script editor"; exit 1; }
+}

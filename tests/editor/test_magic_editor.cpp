@@ -5,7 +5,10 @@
 #include "editor_fixture.h"
 #include "ui_support.h"
 
+#include "platform/paths.h"
 #include "platform/sound.h"
+// The sound size cap the game declares for its WAVE reader.
+#include "../../game/platform/wave.h"
 #include "tools/statements.h"
 
 #include <QBuffer>
@@ -725,32 +728,132 @@ TEST_F(MagicEditorTest, ASoundTheGameWouldRefuseIsRefusedAtChoice)
     EXPECT_TRUE(sound.played.isEmpty()) << sound.played.join("|").toStdString();
 }
 
-// A sound file over the 64 MiB the game reads is refused, at choice and at
-// "播放", in the words every file too large to read gets.
-TEST_F(MagicEditorTest, AnOversizeSoundIsRefusedInTheWordsOfEveryFileTooLarge)
+// The editor reads a sound up to the size the game reads (one cap, declared
+// by the game's WAVE reader): a WAVE of 100 MiB, over what the editor once
+// took, is chosen and played; one byte over the cap is refused, at choice
+// and at "播放", in the words every file too large to read gets. (The files
+// are sparse: no 100 MiB is written.)
+TEST_F(MagicEditorTest, ASoundIsTakenUpToTheGamesOwnCap)
 {
     FakeSound sound;
     game.write("Script/MagicKindList.jsr", "EOF\r\n");
     start();
     MagicEditor& f = open();
-    const QString path = game.path("Resource/wav/huge.wav");
-    WriteBytes(path, Wave());
-    {
-        QFile grow(path);
-        ASSERT_TRUE(grow.resize((qint64(64) << 20) + 1)); // sparse: no 64 MiB written
+    const qint64 cap = static_cast<qint64>(plat::kMaxWaveFileBytes);
+    ASSERT_EQ(cap, qint64(257) << 20);
+    const struct {
+        const char* name;
+        qint64 size;
+        bool taken;
+    } cases[] = {{"big", qint64(100) << 20, true}, {"huge", cap + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = game.path(QStringLiteral("Resource/wav/%1.wav").arg(c.name));
+        // The data chunk claims all the file holds; the game cuts it there.
+        QByteArray head = Wave().left(40) + QByteArray("\xff\xff\xff\x7f", 4);
+        WriteBytes(path, head);
+        {
+            QFile grow(path);
+            ASSERT_TRUE(grow.resize(c.size));
+        }
+        setBox(f.MagicWaveNameBox, "Hit");
+        dialogs.messages.clear();
+        sound.played.clear();
+        dialogs.files.push_back(path);
+        click(f.Command9);
+        setBox(f.MagicWaveNameBox, c.name);
+        click(f.Command10);
+        if (c.taken) {
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+            EXPECT_EQ(sound.played, QStringList{path});
+            continue;
+        }
+        const QString said = QStringLiteral("文件太大，不能读入！\r\n%1（%2字节，上限%3字节）")
+                                 .arg(path)
+                                 .arg(c.size)
+                                 .arg(cap);
+        EXPECT_EQ(dialogs.messages, (QStringList{said, said})) << dialogs.messages.join("|").toStdString();
+        EXPECT_TRUE(sound.played.isEmpty()) << sound.played.join("|").toStdString();
     }
-    const QString said =
-        QStringLiteral("文件太大，不能读入！\r\n%1（67108865字节，上限67108864字节）").arg(path);
-    setBox(f.MagicWaveNameBox, "Hit");
-    dialogs.messages.clear();
-    dialogs.files.push_back(path);
-    click(f.Command9);
-    EXPECT_EQ(dialogs.messages, QStringList{said}) << dialogs.messages.join("|").toStdString();
-    EXPECT_EQ(f.MagicWaveNameBox->text(), QStringLiteral("Hit"));
-    setBox(f.MagicWaveNameBox, "huge");
-    click(f.Command10);
-    EXPECT_EQ(dialogs.messages, (QStringList{said, said}));
-    EXPECT_TRUE(sound.played.isEmpty()) << sound.played.join("|").toStdString();
+}
+
+// The game plays a kind's sound from Resource\wav\<name>.wav only. A file
+// chosen there is taken as it is; one chosen elsewhere is not taken unless
+// the map maker agrees to copy it there (the question names where the game
+// looks), and the copy is what "播放" plays. A file of that name already
+// there is another sound: the question says it would be replaced, and its
+// default answer keeps it.
+TEST_F(MagicEditorTest, ASoundChosenElsewhereIsCopiedWhereTheGameLooksOrRefused)
+{
+    FakeSound sound;
+    game.write("Script/MagicKindList.jsr", "EOF\r\n");
+    const QByteArray stereo = Wave(2, 16, 4), mono8 = Wave(1, 8, 1);
+    game.write("Resource/wav/Inside.wav", stereo);
+    WriteBytes(game.path("../anywhere/zap.wav"), stereo);
+    WriteBytes(game.path("../anywhere/hit.wav"), mono8);
+    WriteBytes(game.path("../anywhere/same.wav"), Wave());
+    game.write("Resource/wav/Same.wav", Wave());
+    // A link in the game's folder that leads out of it is never written
+    // through: the copy replaces the link.
+    WriteBytes(game.path("../outside/link.wav"), "kept");
+    QFile::link(game.path("../outside/link.wav"), game.path("Resource/wav/link.wav"));
+    WriteBytes(game.path("../anywhere/link.wav"), stereo);
+    start();
+    MagicEditor& f = open();
+    const struct {
+        const char* chosen;  // under the game folder
+        const char* name;    // the sound the box then holds ("Hit": kept)
+        int answer;          // 0: no question
+        bool defaultKeeps;   // the question's default answer is No
+        const char* there;   // the file the game reads
+        QByteArray bytes;    // and what it holds afterwards
+    } cases[] = {
+        {"Resource/wav/Inside.wav", "Inside", 0, false, "Resource/wav/Inside.wav", stereo},
+        {"../anywhere/zap.wav", "Hit", fr::vbNo, false, "Resource/wav/zap.wav", {}},
+        {"../anywhere/zap.wav", "zap", fr::vbYes, false, "Resource/wav/zap.wav", stereo},
+        {"../anywhere/hit.wav", "Hit", fr::vbNo, true, "Resource/wav/Hit.wav", Wave()},
+        {"../anywhere/hit.wav", "hit", fr::vbYes, true, "Resource/wav/Hit.wav", mono8},
+        {"../anywhere/same.wav", "same", 0, false, "Resource/wav/Same.wav", Wave()},
+        {"../anywhere/link.wav", "link", fr::vbYes, true, "Resource/wav/link.wav", stereo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen + std::string(" answered ") + std::to_string(c.answer));
+        game.write("Resource/wav/Hit.wav", Wave());
+        setBox(f.MagicWaveNameBox, "Hit");
+        dialogs.messages.clear();
+        dialogs.styles.clear();
+        sound.played.clear();
+        if (c.answer)
+            dialogs.yesNo.push_back(c.answer);
+        dialogs.files.push_back(game.path(c.chosen));
+        click(f.Command9);
+        EXPECT_EQ(f.MagicWaveNameBox->text(), QString::fromLatin1(c.name));
+        const QString there = game.path(c.there);
+        if (c.answer) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("游戏只从 %1 读取").arg(there)))
+                << dialogs.messages[0].toStdString();
+            EXPECT_EQ((dialogs.styles[0] & fr::vbDefaultButton2) != 0, c.defaultKeeps);
+        } else {
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+        }
+        QFile file(there);
+        if (c.bytes.isEmpty()) {
+            EXPECT_FALSE(file.exists());
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.bytes);
+            EXPECT_FALSE(QFileInfo(there).isSymLink());
+        }
+        // "播放" plays the file the game reads.
+        click(f.Command10);
+        EXPECT_EQ(sound.played, QStringList{fr::ci::resolve(game.path(QStringLiteral("Resource/wav/%1.wav").arg(c.name)))});
+    }
+    // Replaced under its own spelling: no second file beside it.
+    EXPECT_FALSE(QDir(game.path("Resource/wav")).entryList().contains(QStringLiteral("hit.wav")));
+    QFile outside(game.path("../outside/link.wav"));
+    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outside.readAll(), "kept");
 }
 
 // Names from the magic list go where the game takes them: '\' separates as

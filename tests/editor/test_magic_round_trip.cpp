@@ -1,5 +1,6 @@
 // The editor half of the magic round trip: on a copy of the demo folder a
-// map maker brings a picture and a sound of a new magic, makes the kind in
+// map maker brings a picture of a new magic and chooses a sound from a
+// folder of their own (copied into the game's), makes the kind in
 // the magic editor (reached with F3 from the script editor, the picture
 // chosen and its frame selected in the picture window, the values typed,
 // the effective area stroked, the kind added), inserts the list into the
@@ -68,7 +69,10 @@ TEST_F(MagicRoundTrip, EditorMakesAMagicKind)
     const int place = f.List1->count();
     const QString picture = QStringLiteral("magic%1").arg(place);
     ASSERT_TRUE(Sheet().save(demo("Resource/bmp/" + picture + ".bmp"), "BMP"));
-    ASSERT_TRUE(QFile::copy(demo("Resource/wav/fire.wav"), demo("Resource/wav/zap.wav")));
+    // The sound comes from the map maker's own folder, outside the game's.
+    const QString mine = out + "/mine/zap.wav";
+    ASSERT_TRUE(QDir().mkpath(out + "/mine"));
+    ASSERT_TRUE(QFile::copy(demo("Resource/wav/fire.wav"), mine));
 
     // The first kind selected; the new one starts from its values.
     f.List1->setFocus();
@@ -86,8 +90,15 @@ TEST_F(MagicRoundTrip, EditorMakesAMagicKind)
     EXPECT_EQ(f.MagicRowCountsBox->text(), QStringLiteral("3"));
     EXPECT_EQ(f.MagicColCountsBox->text(), QStringLiteral("2"));
     // The sound, the values, the effective area.
-    dialogs.files = {demo("Resource/wav/zap.wav")};
+    // Chosen there, it is copied where the game looks when the map maker
+    // says yes.
+    dialogs.messages.clear();
+    dialogs.files = {mine};
+    dialogs.yesNo = {fr::vbYes};
     click(f.Command9);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(demo("Resource/wav/zap.wav"))) << dialogs.messages[0].toStdString();
+    EXPECT_EQ(f.MagicWaveNameBox->text(), QStringLiteral("zap"));
     type(f.MagicNameBox, QStringLiteral("雷电"));
     type(f.MagicDelayBox, "150");
     type(f.MagicTimeIntervalBox, "200");

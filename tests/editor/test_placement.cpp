@@ -125,6 +125,64 @@ TEST_F(PlacementForms, ActivationKeepsMemoryUntilTheMapOrItsListFileChanges)
     EXPECT_EQ(M().NpcCount, 0);
 }
 
+// The list file changed under the form (saved from the script editor on the
+// old list): it is read again, and the status line names how many instances
+// added here and never inserted went with the old list. Nothing is said when
+// none went, and the next activation clears what was said.
+TEST_F(PlacementForms, AReloadSaysHowManyInstancesNotYetInsertedItDropped)
+{
+    const QByteArray npcs = PlacementBytes("AddNpc(", {NpcEntry(2, 1, 64, 32), NpcEntry(3, 2, 0, 0)});
+    const QByteArray monsters = PlacementBytes("AddMonster(", {MonsterEntry(2, 0, 64, 32)});
+    game.write("Script/town_npc.jsr", npcs);
+    game.write("Script/town_monster.jsr", monsters);
+    startWithMap();
+    const struct {
+        const char* what;
+        bool monster;
+        int added;
+        std::vector<int> deleted; // rows, after the additions
+        bool inserted;
+        bool saved;       // the list file written anew
+        const char* said; // the status line afterwards
+    } cases[] = {
+        {"two added", false, 2, {}, false, true, "列表文件已改变并重新读入：未插入的2个NPC已丢弃"},
+        {"two added, the last deleted", false, 2, {3}, false, true, "列表文件已改变并重新读入：未插入的1个NPC已丢弃"},
+        {"one added, an old one deleted", false, 1, {0}, false, true, "列表文件已改变并重新读入：未插入的1个NPC已丢弃"},
+        {"added and deleted", false, 1, {2}, false, true, ""},
+        {"added and inserted", false, 2, {}, true, true, ""},
+        {"added, the file unchanged", false, 1, {}, false, false, ""},
+        {"a monster added", true, 1, {}, false, true, "列表文件已改变并重新读入：未插入的1个Monster已丢弃"},
+    };
+    int saves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacementForm& f = c.monster ? monster() : npc();
+        const char* list = c.monster ? "Script/town_monster.jsr" : "Script/town_npc.jsr";
+        const QByteArray bytes = c.monster ? monsters : npcs;
+        // Each case starts from the file as it is read.
+        game.write(list, bytes + QByteArray(++saves, ' '));
+        f.formActivate();
+        const int before = c.monster ? M().MonsterCount : M().NpcCount;
+        f.chooseKind(0);
+        for (int i = 0; i < c.added; ++i)
+            f.addInstance();
+        for (int row : c.deleted) {
+            f.selectInstance(row);
+            f.deleteInstance();
+        }
+        if (c.inserted)
+            f.insertStatements();
+        if (c.saved)
+            game.write(list, bytes + QByteArray(++saves, ' '));
+        f.formActivate();
+        EXPECT_EQ(f.Label14->text(), QString::fromUtf8(c.said));
+        const int after = c.monster ? M().MonsterCount : M().NpcCount;
+        EXPECT_EQ(after, c.saved ? before : before + c.added - int(c.deleted.size()));
+        f.formActivate();
+        EXPECT_EQ(f.Label14->text(), QString());
+    }
+}
+
 TEST_F(PlacementForms, TheMonsterFrameIsPickedByAClickTheNpcFrameByAPress)
 {
     startWithMap();

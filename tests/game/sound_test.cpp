@@ -433,17 +433,36 @@ TEST_F(Sound, AMidiOverItsCapIsNamedWithItsSize)
 }
 
 // A WAVE larger than any effect is refused as every file too large is: its
-// name, its size and the cap. (The file is sparse: it takes no disk.)
-TEST_F(Sound, AWaveOverItsCapIsNamedWithItsSize)
+// name, its size and the cap, the one the map editor reads sounds by (a
+// sound it takes is one the game plays). One of 100 MiB plays. (The files
+// are sparse: they take no disk.)
+TEST_F(Sound, AWaveIsReadUpToTheCapTheEditorShares)
 {
-    const uint64_t cap = plat::kMaxWaveDataBytes + (uint64_t{1} << 20);
-    AddWave("huge", Riff(Fmt() + Chunk("data", Samples(100))));
-    std::filesystem::resize_file(root / "Resource" / "wav" / "huge.wav", cap + 1);
-    g_Sound.PlayWave("huge");
-    EXPECT_EQ((std::vector<std::string>{"文件太大，不能读入！", "Resource\\wav\\huge.wav（" + std::to_string(cap + 1) +
-                                                                 "字节，上限" + std::to_string(cap) + "字节）"}),
-              Boxes());
-    EXPECT_EQ(0, g_Sound.waves.back().active);
+    const uint64_t cap = plat::kMaxWaveFileBytes;
+    EXPECT_EQ(cap, uint64_t{257} << 20);
+    const struct {
+        const char* name;
+        uint64_t size;
+        bool plays;
+    } cases[] = {{"big", uint64_t{100} << 20, true}, {"huge", cap + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tevtest::Headless().recordingDialogs().boxes.clear();
+        // The data chunk claims all the file holds.
+        AddWave(c.name, Riff(Fmt() + Bytes("data", 4) + U32(0x7FFFFFFFu)));
+        std::filesystem::resize_file(root / "Resource" / "wav" / (std::string(c.name) + ".wav"), c.size);
+        g_Sound.PlayWave(c.name);
+        if (c.plays) {
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(1, g_Sound.waves.back().active);
+            continue;
+        }
+        EXPECT_EQ((std::vector<std::string>{"文件太大，不能读入！", "Resource\\wav\\huge.wav（" +
+                                                                     std::to_string(cap + 1) + "字节，上限" +
+                                                                     std::to_string(cap) + "字节）"}),
+                  Boxes());
+        EXPECT_EQ(0, g_Sound.waves.back().active);
+    }
 }
 
 TEST_F(Sound, NamesLeavingTheGameFolderAreRefusedForEveryKindOfFile)

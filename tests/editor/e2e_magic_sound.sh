@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The real tilesmith under Xvfb with a window manager, driven by X key and
+# mouse events only, on a copy of the demo folder: the magic editor's 选择
+# takes a sound the game will find.
+# - A sound chosen in Resource/wav through the open dialog is taken without
+#   a question.
+# - One chosen in another folder is not taken silently: a question asks to
+#   copy it where the game looks; "n" leaves that folder as it was, and
+#   Enter, the default answer, copies the file there byte for byte.
+set -u
+T=${TILESMITH:?}
+DEMO=${TEV_DEMO_DIR:?}
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/../e2e/common.sh"
+need_tools xvfb-run xdotool openbox wmctrl
+work_on_copy "$DEMO"
+wav="$work/game/Resource/wav"
+mkdir -p "$work/elsewhere"
+cp "$wav/fire.wav" "$work/elsewhere/zapper.wav"
+
+cat > "$work/run.sh" <<INNER
+set -u
+. "$HERE/../e2e/common.sh"
+say() { echo "\$1" >> "$work/results"; }
+start_editor_under_wm "$T" "$work/game" "$work/editor.out"
+open_script_editor
+magic=\$(key_opens "\$se" F3 '^魔法编辑器\$') || { say "FAIL no magic editor"; exit 1; }
+sleep 0.5
+# The dialog and the editor's boxes both carry the program's name.
+named='^tilesmith\$'
+# 选择 stands under the panel's second column: (474, 535) below the menu
+# bar. The open dialog takes the path typed over its name box.
+choose() {
+  local d
+  click_in "\$magic" 474 535
+  d=\$(wait_for "\$named") || { say "FAIL 选择 opened no dialog"; return 1; }
+  xdotool windowactivate --sync "\$d" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "\$1"
+  xdotool key Return
+  dialog=\$d
+}
+# A box other than the dialog, waited for up to 3 s (it comes at once after
+# the dialog closes when it comes at all).
+question() {
+  local i w
+  for i in \$(seq 1 30); do
+    w=\$(xdotool search --onlyvisible --name "\$named" 2>/dev/null | grep -vx "\$dialog" | head -1)
+    [ -n "\$w" ] && { echo "\$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+choose "$wav/ice.wav"
+if q=\$(question); then
+  say "FAIL a sound chosen in Resource/wav was questioned"
+  xdotool windowactivate --sync "\$q" 2>/dev/null
+  xdotool key Escape
+else
+  gone "\$named" && say "ok a sound chosen in Resource/wav is taken without a question" \
+    || say "FAIL the dialog stayed after the path and Enter"
+fi
+
+choose "$work/elsewhere/zapper.wav"
+if q=\$(question); then
+  say "ok a sound chosen elsewhere asks"
+  xdotool windowactivate --sync "\$q" 2>/dev/null
+  xdotool key n
+  gone "\$named" || say "FAIL the question stayed after n"
+else
+  say "FAIL a sound chosen elsewhere was taken without a word"
+fi
+sleep 0.5
+[ -e "$wav/zapper.wav" ] && say "FAIL n copied the sound" || say "ok n leaves Resource/wav as it was"
+
+choose "$work/elsewhere/zapper.wav"
+if q=\$(question); then
+  xdotool windowactivate --sync "\$q" 2>/dev/null
+  xdotool key Return
+  gone "\$named" || say "FAIL the question stayed after Enter"
+else
+  say "FAIL the second choice asked nothing"
+fi
+for i in \$(seq 1 50); do [ -e "$wav/zapper.wav" ] && break; sleep 0.1; done
+cmp -s "$work/elsewhere/zapper.wav" "$wav/zapper.wav" && say "ok Enter copied the sound where the game looks" \
+  || say "FAIL Enter did not copy the sound to Resource/wav"
+exit 0
+INNER
+run_in_x 100
+check "no temporary file is left in Resource/wav" '[ -z "$(ls -A "$wav" | grep "\.tmp$")" ]'
+[ $fails -eq 0 ] || { echo "--- editor output"; cat "$work/editor.out"; exit 1; }
+echo "ok: the magic editor's sound is the file the game reads"
