@@ -113,6 +113,10 @@ class Element:
     def changes_game(self):
         return self.clickable and any(a not in HARMLESS and not a.startswith(HARMLESS_HEADS) for a in self.actions)
 
+    def closes(self):
+        """Whether a click on it closes a screen."""
+        return self.clickable and any(a.startswith("d_delui_") or a == "d_sys_closesave" for a in self.actions)
+
     def overlaps(self, other):
         a, b = self.area, other.area
         return a[0] <= b[2] and b[0] <= a[2] and a[1] <= b[3] and b[1] <= a[3]

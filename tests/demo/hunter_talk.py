@@ -2,8 +2,10 @@
 """The hunter in the field is reached and talked to, played headless with
 the keys as a player goes: a new game, W up the village's path and through
 its north door, then in the field the key that walks straight at the
-hunter from where the door puts the role. The field's bats and the demon
-king are there, chasing the role as soon as it enters.
+hunter from where the door puts the role; or W held all the way through
+the door and on, as a player who walks on without letting go does. The
+field's bats and the demon king are there, chasing the role as soon as it
+enters.
 
 Usage: hunter_talk.py HEADLESS DEMO_DIR WORK_DIR
 
@@ -50,15 +52,24 @@ def main():
     key = TOWARD[step]
     # The door's script ends about pass 230 (its fade in and out); the key is
     # pressed soon after, or after a second or two of looking round.
-    for after in (10, 40, 80, 120):
-        lines = ["20 key W down", "130 key W up", "%d key %s down" % (230 + after, key),
-                 "%d key %s up" % (230 + after + 400, key)]
+    # Or W, pressed at the start, is held through the door and let go a
+    # moment or a while after it.
+    cases = [(after, ["20 key W down", "130 key W up", "%d key %s down" % (230 + after, key),
+                      "%d key %s up" % (230 + after + 400, key)],
+              "%s held from the field's door (%d, %d) toward the hunter at (%d, %d), pressed at pass %d" % (
+                  key, rx, ry, hx, hy, 230 + after)) for after in (10, 40, 80, 120)]
+    if key == "W":
+        cases += [(after, ["20 key W down", "%d key W up" % (230 + after)],
+                   "W held from the start through the door to the field (%d, %d), toward the hunter at (%d, %d), "
+                   "let go at pass %d" % (rx, ry, hx, hy, 230 + after)) for after in (60, 100, 200, 400)]
+    else:
+        failures.append("the hunter does not stand north of the field's door (%d, %d): W held through the door "
+                        "does not walk at him" % (rx, ry))
+    for after, lines, what in cases:
         log = play(headless, game, work, lines, 230 + after + 420)
         entered = passes_of(log, r" script end door1$")
         talk = passes_of(log, r" script open hunter$")
         king = passes_of(log, r" monster hit 魔王 ")
-        what = "%s held from the field's door (%d, %d) toward the hunter at (%d, %d), pressed at pass %d" % (
-            key, rx, ry, hx, hy, 230 + after)
         if not entered or entered[0] > 230 + after:
             failures.append("W from the start of a new game: the north door's script had not ended by pass %d (%s)"
                             % (230 + after, entered))

@@ -7,12 +7,15 @@ In play, Esc opens the main menu. A menu reads the keyboard only every
 half second, so Esc is held until the menu closes and let go a moment
 later, as a player does: whenever the press starts, the menu closes once
 and stays closed. At the title no key reaches the screens: Esc leaves the
-LOAD box open, and a right click or BACK closes it. Ctrl held down casts
-again and again until the magic points run out."""
+LOAD box open, and a right click or BACK closes it. The menu's switch of
+the automatic side step turns on a click on its mark and on one on its
+words. Ctrl held down casts again and again until the magic points run
+out."""
 import pathlib
+import shutil
 import sys
 
-from harness_play import finish, game_copy, passes_of, play
+from harness_play import boxed_text, centre, finish, frame_of, game_copy, passes_of, play, read_frames
 
 REACTION = 12  # passes between the menu closing and the key let go
 PHASES = range(0, 34, 3)  # passes from the menu's opening to the press
@@ -53,14 +56,16 @@ def main():
 
     # At the title: LOAD, Esc, then a right click; LOAD again, then BACK.
     title = game_at(demo, work, 1)
+    frames = read_frames(demo)
+    load, back = centre(frames, "title_frame", "title_load"), centre(frames, "selectload_frame", "load_back")
     lines, cursor, at = [], (320, 240), 20
-    cursor, at = click(lines, at, cursor, 320, 314)  # LOAD
+    cursor, at = click(lines, at, cursor, *load)
     lines += ["%d key ESCAPE down" % at, "%d key ESCAPE up" % (at + 40)]
     esc_end = at + 40
     cursor, at = click(lines, at + 60, cursor, 40, 40, "r")
     right_end = at
-    cursor, at = click(lines, at, cursor, 320, 314)  # LOAD
-    cursor, at = click(lines, at, cursor, 320, 328)  # BACK
+    cursor, at = click(lines, at, cursor, *load)
+    cursor, at = click(lines, at, cursor, *back)
     log = play(headless, title, work, lines, at + 10)
     loads, closes = passes_of(log, r" ui load selectload_frame$"), passes_of(log, r" sound play closemenu$")
     if len(loads) != 2:
@@ -69,6 +74,25 @@ def main():
         failures.append("Esc closed the title's LOAD box")
     elif len([p for p in closes if p <= right_end]) != 1 or len(closes) != 2:
         failures.append("the right click and BACK closed the title's LOAD box %d times, not twice" % len(closes))
+
+    # The switch: its words, its words again, its mark; the mark it shows
+    # after each click.
+    switch = next(e for e in frames["mainmenu_frame"] if e.name == "autowalk_switch")
+    lines, cursor, at, looks = list(opening), (320, 240), 40, []
+    for name, shows in (("autowalk_label", "×"), ("autowalk_label", "√"), ("autowalk_switch", "×")):
+        cursor, at = click(lines, at, cursor, *centre(frames, "mainmenu_frame", name))
+        looks.append((at, name, shows))
+    log = play(headless, game, work, lines, at + 5)
+    dumps = work / "switch-frames"
+    shutil.rmtree(dumps, ignore_errors=True)
+    shots = {at: frame_of(log, at) for at, _, _ in looks}
+    play(headless, game, work, lines, at + 5, ["--dump", ",".join(str(f) for f in shots.values()), "--dump-dir",
+                                                str(dumps)])
+    for k, (at, name, shows) in enumerate(looks):
+        got = boxed_text(dumps / ("frame-%d.ppm" % shots[at]), switch.area[:2], 2)
+        if got != shows.encode("gbk"):
+            failures.append("click %d on the switch's %s: it shows %r, not %s" % (
+                k + 1, "words" if name == "autowalk_label" else "mark", got.decode("gbk", "replace"), shows))
 
     # Ctrl held: a cast again and again until the magic points run out;
     # none while they stay short.

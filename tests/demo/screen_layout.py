@@ -10,10 +10,12 @@ saved notice over the save box), and for each screen in it, whether one of
 its buttons or clickable texts and pictures lies over a button of a screen
 below it whose action ends or changes the game (END, START, a slot that
 saves or loads, an option, a magic chosen, a talk's answer), and whether
-such a button of a screen lies under the button that opened it (the second
-click of a double click lands there). Then the click
-sequence a player makes, played headless: SAVE, SLOT 1, OK, and a click
-where the save box's BACK was: the game goes on with the menu open."""
+such a button, or one that closes the screen, lies under the button that
+opened it (the second click of a double click lands there). Then the click
+sequences a player makes, played headless: SAVE, SLOT 1, OK, and a click
+where the save box's BACK was: the game goes on with the menu open; a
+double click on the title's LOAD, at its middle and near its corners: the
+LOAD box opens and stays open."""
 import pathlib
 import sys
 
@@ -76,7 +78,7 @@ def main():
 
     # Buttons act on release, so the second click of a double click on the
     # button that opened a screen lands on that screen: nothing there may
-    # end or change the game.
+    # end or change the game, or close the screen again.
     for chain in chains:
         if len(chain) < 2:
             continue
@@ -84,7 +86,7 @@ def main():
         for opener in (e for e in frames[below] if top in opens(e)):
             for e in frames[top]:
                 key = (top, e.name, below, opener.name)
-                if e.changes_game() and e.overlaps(opener) and key not in seen:
+                if (e.changes_game() or e.closes()) and e.overlaps(opener) and key not in seen:
                     seen.add(key)
                     failures.append("%s's %s (%s) lies under %s's %s, which opens it" % (
                         top, e.name, ", ".join(e.actions), below, opener.name))
@@ -107,6 +109,22 @@ def main():
     elif len(passes_of(log, r" sound play closemenu$")) != 2:
         failures.append("SAVE, SLOT 1, OK, then a click where the save box's BACK was: %d screens closed, not the "
                         "notice and the save box" % len(passes_of(log, r" sound play closemenu$")))
+
+    # A double click (two presses some 120 ms apart) on the title's LOAD.
+    title = game_copy(demo, work / "title", 1)
+    load = next(e for e in frames["title_frame"] if e.name == "title_load")
+    x0, y0, x1, y1 = load.area
+    for x, y in (centre(frames, "title_frame", "title_load"), (x0 + 4, y0 + 4), (x1 - 4, y0 + 4), (x0 + 4, y1 - 4),
+                 (x1 - 4, y1 - 4)):
+        at = 30
+        lines = ["%d mouse %d %d" % (at, x - 320, y - 240)]
+        for press in (at + 10, at + 18):
+            lines += ["%d button l down" % press, "%d button l up" % (press + 3)]
+        log = play(headless, title, work, lines, at + 80)
+        opened, closed = passes_of(log, r" ui load selectload_frame$"), passes_of(log, r" sound play closemenu$")
+        if len(opened) != 1 or closed:
+            failures.append("a double click on the title's LOAD at (%d, %d): the LOAD box opened %d times and "
+                            "closed %d times, not opened once and left open" % (x, y, len(opened), len(closed)))
     return finish(failures)
 
 

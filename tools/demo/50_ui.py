@@ -13,6 +13,7 @@ GOLD = 0x0050D0F0
 PALE = 0x00C8E6F0
 
 BUTTON_W, BUTTON_H = 120, 36
+SLOT_PANEL_H = 290     # the save and load boxes
 
 
 def bmp(root, name):
@@ -207,7 +208,7 @@ def generate(root):
     border(root)
     panel(root, "ui_main_panel", 640, 136, (84, 64, 42), (44, 32, 22))
     panel(root, "ui_menu_panel", 240, 330)
-    panel(root, "ui_slot_panel", 300, 270)
+    panel(root, "ui_slot_panel", 300, SLOT_PANEL_H)
     panel(root, "ui_note_panel", 300, 130)
     panel(root, "ui_number_panel", 240, 290)
     panel(root, "ui_number_window", 160, 28, (16, 12, 8), (30, 24, 16), (150, 120, 70))
@@ -275,21 +276,25 @@ def generate(root):
                                       ("state", "d_newui_state_frame"), ("back", "d_delui_mainmenu_frame"))):
         f.button("menu_" + name, "ui_btn_" + name, 5, centred(x, w), y + 56 + k * 46, left)
     f.button("menu_exit", "ui_btn_exit", 5, centred(x, w), y + 276, "d_sys_exitgame")
-    # The role's automatic side step round obstacles, on at the start.
+    # The role's automatic side step round obstacles, on at the start: a
+    # click on its mark or on its words turns it.
     f.text("autowalk_switch", 5, x + 14, y + 244, 40, 18, "√", 16, WHITE, True, left="d_option_autowalk")
-    f.text("autowalk_label", 5, x + 56, y + 244, 120, 18, "自动绕行", 16, GOLD)
+    f.text("autowalk_label", 5, x + 56, y + 244, 120, 18, "自动绕行", 16, GOLD, left="d_option_autowalk")
     f.write(root)
 
-    # The save and load screens: three slots and back.
+    # The save and load screens: three slots and back. BACK stands apart
+    # below the slots, clear of the title's LOAD (which opens the LOAD box
+    # in the same place): the second click of a double click there finds
+    # the gap between them, not a button that closes the box again.
     for kind, title, action in (("save", "保存进度", "d_sys_savegame_"), ("load", "读取进度", "d_sys_loadgame_")):
         name = "select%s_frame" % kind
         x, y, w = 170, 100, 300
-        f = dialog_box(name, "Choosing the slot to %s; BACK closes the screen." % kind, x, y, w, 270,
+        f = dialog_box(name, "Choosing the slot to %s; BACK closes the screen." % kind, x, y, w, SLOT_PANEL_H,
                        "ui_slot_panel", title, layer=6)
         for slot in (1, 2, 3):
             f.button("%s_slot%d" % (kind, slot), "ui_btn_slot%d" % slot, 7, centred(x, w), y + 56 + (slot - 1) * 46,
                      action + str(slot))
-        f.button(kind + "_back", "ui_btn_back", 7, centred(x, w), y + 210, "d_delui_" + name)
+        f.button(kind + "_back", "ui_btn_back", 7, centred(x, w), y + 240, "d_delui_" + name)
         f.write(root)
 
     # The notices: saved (OK closes it and the save screen), loading. OK

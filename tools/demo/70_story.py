@@ -33,17 +33,22 @@ def generate(root):
         "EOF",
     ])
     # The doors: a fade, the other map with its actors and music, the role
-    # just inside the door it came through.
+    # just inside the door it came through. The keys stay live through a
+    # door, so the map's people are placed before the role comes in: a
+    # player who keeps walking meets whoever stands in the way. The
+    # monsters come right after the role (those that chase set out for
+    # where it is), while it is still too far from anyone to start a talk,
+    # which would take the place of the list being read.
     write_text(script / "door1.jsr", [
         "// The village's north door: out to the field.",
         "FadeIn(0)",
         'ChangeMap("demo2")',
+        'ReadAScriptFile("demo2_npc")',
         "SetMePos(864,304)",
+        'ReadAScriptFile("demo2_monster")',
         "// The door is at the map's east edge: bring the view's right edge",
         "// onto it while the view is still dark.",
         "MoveMapTo(655,304,8)",
-        'ReadAScriptFile("demo2_npc")',
-        'ReadAScriptFile("demo2_monster")',
         'PlayMidi("field")',
         "FadeOut(0)",
         "EOF",
@@ -52,8 +57,8 @@ def generate(root):
         "// The field's east door: back to the village.",
         "FadeIn(0)",
         'ChangeMap("demo")',
-        "SetMePos(336,80)",
         'ReadAScriptFile("demo_npc")',
+        "SetMePos(336,80)",
         'ReadAScriptFile("demo_monster")',
         'PlayMidi("village")',
         "FadeOut(0)",
