@@ -46,6 +46,43 @@ struct PressLatch {
     }
 };
 
+// The rest of a double click on a report box's OK. The box closes when the
+// first click's button is let go; the second press comes a moment later,
+// when the game reads the mouse again, and would land on whatever lay under
+// the box at the game's cursor (a slot that saves, say). After a box closed
+// by a click, a press within the double-click time is the box's: the game
+// sees neither it nor the button held, until that button is let go.
+class BoxClickTail {
+public:
+    static constexpr uint32_t kDoubleClickMs = 500;
+
+    // The box closed on a button let go at `ticks`.
+    void ClosedByClick(uint32_t ticks)
+    {
+        armed_ = true;
+        closedAt_ = ticks;
+    }
+    // Button b (0 left, 1 right, 2 middle) pressed at `ticks`: true when
+    // the press is the box's and must not reach the game.
+    bool Press(int b, uint32_t ticks)
+    {
+        if (armed_ && ticks - closedAt_ <= kDoubleClickMs) {
+            held_ |= 1u << (b & 3);
+            return true;
+        }
+        armed_ = false;
+        return false;
+    }
+    void Release(int b) { held_ &= ~(1u << (b & 3)); }
+    // Whether button b is down for the box, not for the game.
+    bool Held(int b) const { return (held_ >> (b & 3)) & 1u; }
+
+private:
+    bool armed_ = false;
+    uint32_t closedAt_ = 0;
+    uint32_t held_ = 0;
+};
+
 // Exclusive foreground keyboard and mouse. Results: 0 success, negative
 // failure (a device that is not acquired cannot deliver its state).
 class Input {

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The real game under Xvfb: a double click (real X button events) on the
-# menu's SAVE or LOAD, or on the death notice's LOAD, only opens the slot
-# box; no slot is saved or loaded by the second click. Each button is
-# double-clicked at its middle and near its four corners; after each the box
-# must look as one click opens it, and no save file may have been written.
-# Screenshots are kept in $TEV_SHOT_DIR when it is set.
+# menu's SAVE or LOAD, on the death notice's LOAD or on the title's LOAD
+# only opens the slot box; no slot is saved or loaded by the second click,
+# and the box stays open. Each button is double-clicked at its middle and
+# near its four corners; after each the box must look as one click opens
+# it, and no save file may have been written. A double click on OK of the
+# report box of a refused save closes the box, and its second click does
+# not reach the game (which would save again at its cursor, on the slot).
+# A click on the words of the menu's switch "自动绕行" turns it as one on
+# its mark does. Screenshots are kept in $TEV_SHOT_DIR when it is set.
 set -u
 G=${TEVLEGEND:?}
+H=${TEVLEGEND_HEADLESS:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
@@ -22,6 +27,30 @@ printf 'EOF' > "$work/game/Script/demo_monster.jsr"
 printf 'EOF' > "$work/dying/Script/demo_npc.jsr"
 sed -i 's/^ReadAScriptFile("demo_npc")/SetMeProp(addhp,-99)\r\nReadAScriptFile("demo_npc")/' \
   "$work/dying/Script/gameinit.jsr"
+# The title's game; and one whose slot 1 can't be saved (a folder holds its
+# name), with the report box the headless harness draws for that refusal
+# ($work/refused.boxes/box-1.ppm and .txt): Esc, SAVE, SLOT 1.
+cp -r "$work/game" "$work/title"
+sed -i '2s/^3!/1!/' "$work/title/config.jcf"
+cp -r "$work/game" "$work/refused"
+mkdir "$work/refused/Save/tev1.jsv"
+python3 - "$work/refused" "$HERE/frame_area.py" > "$work/refused.in" <<'PY'
+import subprocess, sys
+game, area = sys.argv[1:3]
+def middle(frame, name):
+    out = subprocess.run(["python3", area, "%s/ui/%s.jui" % (game, frame), name, "middle"], capture_output=True,
+                         text=True, check=True).stdout
+    return tuple(int(v) for v in out.split())
+print("10 key ESCAPE down\n13 key ESCAPE up")
+cursor, at = (320, 240), 40
+for frame, name in (("mainmenu_frame", "menu_save"), ("selectsave_frame", "save_slot1")):
+    x, y = middle(frame, name)
+    print("%d mouse %d %d\n%d button l down\n%d button l up" % (at, x - cursor[0], y - cursor[1], at + 2, at + 5))
+    cursor, at = (x, y), at + 20
+PY
+"$H" --root "$work/refused" --passes 100 --font ttf --input "$work/refused.in" --dump-dir "$work/refused.boxes" \
+  > /dev/null 2>&1
+[ -f "$work/refused.boxes/box-1.txt" ] || fail "headless: the refused save shows no report box"
 
 cat > "$work/run.sh" <<INNER
 shot() { import -window root -crop 640x480+0+0 "$shots/double-click-\$1.png"; }
@@ -30,6 +59,14 @@ to() { xdotool mousemove_relative -- \$((\$1 - cx)) \$((\$2 - cy)); cx=\$1; cy=\
 click() { to \$1 \$2; xdotool click 1; sleep 0.6; }
 # A click on the middle of a frame's element, where the frame file puts it.
 click_on() { click \$(python3 "$HERE/frame_area.py" "\$game/ui/\$1.jui" "\$2" middle); }
+# Screenshots until look.py says yes to its words \$2...; at most \$1 seconds.
+wait_look() {
+  local end=\$((\$(date +%s) + \$1)); shift
+  until shot probe; python3 "$work/look.py" "$shots/double-click-probe.png" "\$@"; do
+    [ \$(date +%s) -ge \$end ] && return 1
+    sleep 0.1
+  done
+}
 # A shot of what shows with the cursor out of the way, in the status panel.
 still_shot() { to 600 460; sleep 0.4; shot "\$1"; }
 tap_esc() { xdotool keydown Escape; sleep 0.15; xdotool keyup Escape; }
@@ -48,7 +85,7 @@ start() {
   xdotool windowfocus --sync "\$wid" 2>/dev/null
   for i in \$(seq 60); do
     shot probe
-    python3 "$work/look.py" "$shots/double-click-probe.png" "\$2" && return 0
+    python3 "$work/look.py" "$shots/double-click-probe.png" "\$2" "\$game/ui/title_frame.jui" && return 0
     sleep 0.5
   done
   echo "FAIL: the game did not show \$2" >> "$work/results"
@@ -87,6 +124,41 @@ cp "$work/game/Save/"*.jsv "$work/dying/Save/"
 start "$work/dying" dead || exit 1
 double_clicks dead_frame dead_load selectload_frame load_back dead
 end_game \$pid "$work/exit-dead" || exit 1
+
+cp "$work/game/Save/"*.jsv "$work/title/Save/"
+start "$work/title" title || exit 1
+double_clicks title_frame title_load selectload_frame load_back title
+end_game \$pid "$work/exit-title" || exit 1
+
+# The menu's switch: a click on its words, then on its mark.
+start "$work/game" village || exit 1
+tap_esc
+wait_look 10 shows "\$game/ui/mainmenu_frame.jui" || echo "FAIL: Esc opened no menu" >> "$work/results"
+still_shot switch-on
+click_on mainmenu_frame autowalk_label; still_shot switch-words
+click_on mainmenu_frame autowalk_switch; still_shot switch-mark
+end_game \$pid "$work/exit-switch" || exit 1
+
+# The refused save: Esc, SAVE, SLOT 1; its report box; OK double-clicked.
+start "$work/refused" village || exit 1
+tap_esc
+wait_look 10 shows "\$game/ui/mainmenu_frame.jui" || echo "FAIL: Esc opened no menu" >> "$work/results"
+click_on mainmenu_frame menu_save
+wait_look 10 shows "\$game/ui/selectsave_frame.jui" || echo "FAIL: SAVE opened no save box" >> "$work/results"
+click_on selectsave_frame save_slot1
+if box_shows "$work/refused.boxes/box-1"; then
+  xdotool mousemove --window \$wid \$(ok_centre "$work/refused.boxes/box-1")
+  xdotool click --repeat 2 --delay 120 1
+  box_gone "$work/refused.boxes/box-1" || echo "FAIL: the double click left the report box up" >> "$work/results"
+  # A right click closes the save box: once the box is seen gone, the game
+  # has taken every click before it.
+  xdotool click 3
+  wait_look 10 hides "\$game/ui/selectsave_frame.jui" ||
+    echo "FAIL: a right click did not close the save box" >> "$work/results"
+else
+  echo "FAIL: the refused save showed no report box" >> "$work/results"
+fi
+end_game \$pid "$work/exit-refused" || exit 1
 INNER
 
 # What a screenshot shows: the village in the view; the death notice's dark
@@ -108,10 +180,34 @@ def count(box, test):
 grass = lambda p: p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30
 dark_red = lambda p: p[0] > p[1] + 25 and p[0] > p[2] + 25 and p[1] < 40
 what = sys.argv[2]
+def panel_shown(jui):
+    """Whether the first picture of frame file jui shows where the file
+    puts it, where the frame's other elements leave it uncovered: each
+    channel within a little of its picture file's (RGB565 widened), but for
+    a cursor's worth of pixels."""
+    text = open(jui, "rb").read().decode("gbk")
+    rows = [r for r in csv.reader(l for l in text.splitlines() if not l.startswith("//"))
+            if len(r) > 13 and r[0] in ("image", "button", "string")]
+    x, y, pw, ph = (int(v) for v in rows[0][6:10])
+    others = [tuple(int(v) for v in (r[6:10] if r[0] != "string" else r[4:8])) for r in rows[1:]]
+    bw, bmp = load("%s/../Resource/bmp/%s.bmp" % (jui.rsplit("/", 1)[0], rows[0][3]))
+    seen = alike = 0
+    for r in range(0, ph, 2):
+        for c in range(0, pw, 2):
+            if any(ox <= x + c < ox + ow and oy <= y + r < oy + oh for ox, oy, ow, oh in others):
+                continue
+            seen += 1
+            shown = px[((y + r) * w + x + c) * 3:((y + r) * w + x + c) * 3 + 3]
+            alike += all(abs(a - b) <= 12 for a, b in zip(shown, bmp[(r * bw + c) * 3:(r * bw + c) * 3 + 3]))
+    return alike >= 0.97 * seen
 if what == "village":
     ok = count((23, 23, 616, 344), grass) > 12500
 elif what == "dead":
     ok = count((130, 30, 510, 260), dark_red) > 4000
+elif what == "title":
+    ok = panel_shown(sys.argv[3])
+elif what in ("shows", "hides"):
+    ok = panel_shown(sys.argv[3]) == (what == "shows")
 else:
     # The panel of the box (its first picture) pixel for pixel as in the
     # other shot.
@@ -126,7 +222,7 @@ sys.exit(0 if ok else 1)
 PY
 
 : > "$work/results"
-run_in_x 240
+run_in_x 330
 check "the menu's game ended with 0" "grep -q 'exit 0' $work/exit-menu" || tail -5 "$work/game.out"
 check "the death notice's game ended with 0" "grep -q 'exit 0' $work/exit-dead"
 check "a double click on the menu's SAVE saved nothing" "[ -f $work/saved-by-double-clicks ] && [ ! -s $work/saved-by-double-clicks ]"
@@ -135,15 +231,38 @@ check "a double click on the menu's LOAD wrote no save" "cmp -s $work/saves-befo
 same_box() {
   python3 "$work/look.py" "$shots/double-click-$1.png" same "$shots/double-click-$2.png" "$work/game/ui/$3.jui"
 }
-for what in save load dead; do
+for what in save load dead title; do
   case $what in
   save) box=selectsave_frame; name="the menu's SAVE" ;;
   load) box=selectload_frame; name="the menu's LOAD" ;;
   dead) box=selectload_frame; name="the death notice's LOAD" ;;
+  title) box=selectload_frame; name="the title's LOAD" ;;
   esac
   for k in 1 2 3 4 5; do
     check "a double click on $name (point $k) leaves its box open as one click does" "same_box $what-$k $what-one $box"
   done
 done
+check "the title's game ended with 0" "grep -q 'exit 0' $work/exit-title"
+# The switch's mark, where the frame file puts it, in two shots.
+mark_same() {
+  python3 - "$shots/double-click-$1.png" "$shots/double-click-$2.png" \
+    $(python3 "$HERE/frame_area.py" "$work/game/ui/mainmenu_frame.jui" autowalk_switch points) <<'PY'
+import subprocess, sys
+def load(name):
+    ppm = subprocess.run(["convert", name, "-depth", "8", "ppm:-"], capture_output=True).stdout
+    magic, size, depth, px = ppm.split(b"\n", 3)
+    return int(size.split()[0]), px
+(w, a), (_, b) = load(sys.argv[1]), load(sys.argv[2])
+(x0, y0), (x1, y1) = (map(int, p.split(",")) for p in (sys.argv[4], sys.argv[7]))
+sys.exit(0 if all(a[(y * w + x0 - 4) * 3:(y * w + x1 + 5) * 3] == b[(y * w + x0 - 4) * 3:(y * w + x1 + 5) * 3]
+                  for y in range(y0 - 4, y1 + 5)) else 1)
+PY
+}
+check "the menu's switch game ended with 0" "grep -q 'exit 0' $work/exit-switch"
+check "a click on the switch's words turns it (its mark changes)" "! mark_same switch-on switch-words"
+check "then a click on its mark turns it back" "mark_same switch-on switch-mark"
+check "the refused save's game ended with 0" "grep -q 'exit 0' $work/exit-refused"
+check "a double click on the refused save's OK: the save was tried once, not again by the second click" \
+  "[ \$(grep -c '存档失败' $work/game.out) -eq 1 ]"
 echo "xvfb double click checks: $fails failed"
 [ $fails -eq 0 ]

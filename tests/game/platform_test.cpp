@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "platform/fsys.h"
 #include "platform/gbk.h"
+#include "platform/input.h"
 #include "platform/rng.h"
 #include "platform/stderr_reports.h"
 #include "platform/surface.h"
@@ -67,6 +68,46 @@ TEST(StderrReports, AMessageBoxsFocusTracesAreNotCountedAsRepeats)
     for (size_t at = err.find("跳到桌面"); at != std::string::npos; at = err.find("跳到桌面", at + 1))
         ++traces;
     EXPECT_EQ(traces, 2u) << err;
+}
+
+TEST(BoxClickTail, TheSecondClickOfADoubleClickOnOkIsTheBoxs)
+{
+    struct Case {
+        uint32_t closed;        // the release that closed the box
+        uint32_t press;         // the next press
+        bool boxs;              // taken from the game
+    };
+    const Case cases[] = {
+        {1000, 1120, true},  // a double click's second press
+        {1000, 1500, true},  // at the end of the double-click time
+        {1000, 1501, false}, // later: a click of the game's
+        {0xFFFFFF00u, 0x40, true}, // across the wrap of the tick clock
+    };
+    for (const Case& c : cases) {
+        plat::BoxClickTail t;
+        t.ClosedByClick(c.closed);
+        EXPECT_EQ(t.Press(0, c.press), c.boxs) << c.closed << " " << c.press;
+        EXPECT_EQ(t.Held(0), c.boxs);
+        t.Release(0);
+        EXPECT_FALSE(t.Held(0));
+    }
+    // Without a box closed by a click, every press is the game's; after one
+    // press too late, so is the next, however soon.
+    plat::BoxClickTail t;
+    EXPECT_FALSE(t.Press(0, 10));
+    t.ClosedByClick(1000);
+    EXPECT_FALSE(t.Press(1, 2000));
+    EXPECT_FALSE(t.Press(0, 2001));
+    // The button held for the box stays the box's until let go, whatever
+    // the other buttons do.
+    t.ClosedByClick(3000);
+    EXPECT_TRUE(t.Press(0, 3100));
+    EXPECT_TRUE(t.Held(0));
+    EXPECT_FALSE(t.Held(1));
+    t.Release(1);
+    EXPECT_TRUE(t.Held(0));
+    t.Release(0);
+    EXPECT_FALSE(t.Held(0));
 }
 
 TEST(Gbk, ConvertsBothWaysAndReplacesBadBytes)

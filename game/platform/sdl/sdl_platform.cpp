@@ -493,17 +493,19 @@ public:
             for (int i = 0; i < n; ++i) {
                 if (ev[i].type == SDL_MOUSEMOTION)
                     AddMotion(ev[i].motion.xrel, ev[i].motion.yrel);
-                else if (ev[i].type == SDL_MOUSEBUTTONDOWN)
+                else if (ev[i].type == SDL_MOUSEBUTTONDOWN && !BoxTakesPress(ev[i].button))
                     NoteButtonDown(ev[i].button);
+                else if (ev[i].type == SDL_MOUSEBUTTONUP)
+                    NoteButtonUp(ev[i].button);
             }
         const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
         state.lX = dx_;
         state.lY = dy_;
         state.lZ = 0;
         dx_ = dy_ = 0;
-        state.buttons[0] = (b & SDL_BUTTON_LMASK) ? 0x80 : 0;
-        state.buttons[1] = (b & SDL_BUTTON_RMASK) ? 0x80 : 0;
-        state.buttons[2] = (b & SDL_BUTTON_MMASK) ? 0x80 : 0;
+        state.buttons[0] = (b & SDL_BUTTON_LMASK) && !boxTail_.Held(0) ? 0x80 : 0;
+        state.buttons[1] = (b & SDL_BUTTON_RMASK) && !boxTail_.Held(1) ? 0x80 : 0;
+        state.buttons[2] = (b & SDL_BUTTON_MMASK) && !boxTail_.Held(2) ? 0x80 : 0;
         state.buttons[3] = 0;
         latch_.ApplyButtons(state.buttons);
         return 0;
@@ -522,12 +524,34 @@ public:
     {
         if (!mouseAcq_)
             return;
-        if (e.button == SDL_BUTTON_LEFT)
-            latch_.Button(0);
-        else if (e.button == SDL_BUTTON_RIGHT)
-            latch_.Button(1);
-        else if (e.button == SDL_BUTTON_MIDDLE)
-            latch_.Button(2);
+        if (const int b = ButtonIndex(e); b >= 0)
+            latch_.Button(b);
+    }
+
+    void NoteButtonUp(const SDL_MouseButtonEvent& e)
+    {
+        if (const int b = ButtonIndex(e); b >= 0)
+            boxTail_.Release(b);
+    }
+
+    // A press that belongs to the report box just closed (the second click
+    // of a double click on its OK); it is taken from the game whole.
+    bool BoxTakesPress(const SDL_MouseButtonEvent& e)
+    {
+        const int b = ButtonIndex(e);
+        return b >= 0 && boxTail_.Press(b, e.timestamp);
+    }
+
+    void BoxClosedByClick(uint32_t ticks) { boxTail_.ClosedByClick(ticks); }
+
+    static int ButtonIndex(const SDL_MouseButtonEvent& e)
+    {
+        switch (e.button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+        }
     }
 
     bool MouseAcquired() const { return mouseAcq_; }
@@ -545,6 +569,7 @@ private:
     bool created_ = false, kbAcq_ = false, mouseAcq_ = false;
     int dx_ = 0, dy_ = 0;
     PressLatch latch_;
+    BoxClickTail boxTail_;
 };
 
 // ---------------------------------------------------------------- audio
@@ -919,8 +944,10 @@ private:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && buttonOnOk) {
                     buttonOnOk = false;
-                    if (OnReportBoxOk(layout, e.button.x, e.button.y))
+                    if (OnReportBoxOk(layout, e.button.x, e.button.y)) {
+                        input_.BoxClosedByClick(e.button.timestamp);
                         done = true;
+                    }
                     else if (pressed) {
                         pressed = false;
                         paint();
@@ -1045,9 +1072,14 @@ private:
             case SDL_KEYDOWN:
                 input_.NoteKeyDown(e.key);
                 break;
+            case SDL_MOUSEBUTTONUP:
+                input_.NoteButtonUp(e.button);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 // Held by the game, a press is latched for its next read;
                 // handed to the system, it is a message to the window.
+                if (input_.BoxTakesPress(e.button))
+                    break;
                 if (input_.MouseAcquired())
                     input_.NoteButtonDown(e.button);
                 else
