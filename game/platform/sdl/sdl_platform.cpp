@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../dik.h"
+#include "display_lost.h"
 #include "../gbk.h"
 #include "../midi.h"
 #include "../report_box.h"
@@ -100,6 +101,8 @@ public:
             videoUp_ = false;
             return false;
         }
+        if (driver == "x11")
+            EndGameWhenDisplayGoes();
         const std::string title = GbkToUtf8(titleGbk);
         window_ = SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
         if (!window_) {
