@@ -88,6 +88,9 @@ one_case() {
     xdotool keyup d ;;
   box) box_shows "$work/box.boxes/box-1" || { echo "no box"; return 1; } ;;
   esac
+  # The window shown now: SDL may have made the window anew for its
+  # renderer after the first one was found.
+  wid=$(visible 'Tev Legend by Jex')
   n0=$(wc -l < "$work/err")
   t0=$(date +%s%N)
   if [ "$cut" = window ]; then xdotool windowkill "$wid"; else kill "$xpid"; fi
