@@ -53,10 +53,10 @@ x_server() {
   return 1
 }
 
-# Until $1 (a view_look.py test) holds for the screen, at most $2 tries.
+# Until $1 (a view_look.py test) holds for the screen, at most $2 seconds.
 until_shows() {
-  local i
-  for i in $(seq 1 "$2"); do
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
     import -window root -crop 640x480+0+0 "$work/shot.png" 2> /dev/null
     python3 "$HERE/view_look.py" "$work/shot.png" "$1" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
@@ -65,28 +65,34 @@ until_shows() {
   return 1
 }
 
+# Why a case could not be set up, with what the game said, on stdout.
+unready() {
+  echo "not ready: $1 (the game $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended); it said: $(tail -3 "$work/err" 2>/dev/null | tr '\n' ' '))"
+  return 1
+}
+
 # One case: $1 the state, $2 the cut (window, server); "<ms> <status>
 # <lines on stderr after the cut> <that line>" into $work/case.
 one_case() {
   local state=$1 cut=$2 t0 ms rc n0 i
   rm -f "$work/case"
-  x_server || { echo "no X server"; return 1; }
-  start_wm > /dev/null || return 1
+  x_server || unready "no X server" || return 1
+  start_wm > /dev/null || unready "no window manager" || return 1
   # The pointer over the window, as a player's at play.
   xdotool mousemove 320 240
   cd "$work/$state"
   SDL_AUDIODRIVER=dummy setsid "$G" > "$work/out" 2> "$work/err" &
   pid=$!
-  wait_game_window "$pid" "$work/err" || return 1
+  wait_game_window "$pid" "$work/err" > /dev/null || unready "no window" || return 1
   case $state in
-  title) until_shows lit 100 || { echo "no title"; return 1; } ;;
-  play) until_shows village 100 || { echo "no play"; return 1; } ;;
+  title) until_shows lit 20 || unready "no title" || return 1 ;;
+  play) until_shows village 20 || unready "no play" || return 1 ;;
   talk)
-    until_shows village 100 || { echo "no play"; return 1; }
+    until_shows village 20 || unready "no play" || return 1
     xdotool keydown d
-    until_shows talk 100 || { xdotool keyup d; echo "no talk"; return 1; }
+    until_shows talk 20 || { xdotool keyup d; unready "no talk"; return 1; }
     xdotool keyup d ;;
-  box) box_shows "$work/box.boxes/box-1" || { echo "no box"; return 1; } ;;
+  box) box_shows "$work/box.boxes/box-1" || unready "no box" || return 1 ;;
   esac
   # The window shown now: SDL may have made the window anew for its
   # renderer after the first one was found.
@@ -107,7 +113,13 @@ one_case() {
 for state in title play talk box; do
   for cut in window server; do
     for run in $(seq 1 "$RUNS"); do
-      one_case $state $cut
+      # A case that could not be set up (on a loaded machine the window
+      # manager may leave the new window unmapped) is set up anew; what is
+      # checked is only what follows the cut.
+      for try in 1 2 3; do
+        one_case $state $cut && break
+        end_all
+      done
       end_all
       { read -r ms rc lines line < "$work/case"; } 2>/dev/null || { ms=- rc=- lines=- line=; }
       check "$state, $cut cut ($run): the game ends within a second, status 1, one line on stderr ($ms ms, status $rc, $lines lines: $line)" \
