@@ -1,6 +1,7 @@
 #include "alert.h"
 
 #include <set>
+#include <utility>
 
 #include "platform/platform.h"
 #include "upcalls.h"
@@ -31,6 +32,14 @@ std::set<std::string>& ShownTexts()
     return *shown;
 }
 
+int g_holds = 0;
+// Boxes waiting while held: text and caption.
+std::vector<std::pair<std::string, std::string>>& Waiting()
+{
+    static auto* waiting = new std::vector<std::pair<std::string, std::string>>;
+    return *waiting;
+}
+
 void Report(const std::string& text)
 {
     plat::P().dialogs().DebugOutput(text);
@@ -43,8 +52,24 @@ void Report(const std::string& text)
 
 void ResetAlertHistory() { ShownTexts().clear(); }
 
+HeldBoxes::HeldBoxes() { ++g_holds; }
+
+HeldBoxes::~HeldBoxes()
+{
+    if (--g_holds > 0)
+        return;
+    std::vector<std::pair<std::string, std::string>> waiting;
+    waiting.swap(Waiting());
+    for (const auto& [text, caption] : waiting)
+        ShowMessageBox(text.c_str(), caption.c_str());
+}
+
 void ShowMessageBox(const char* textGbk, const char* captionGbk)
 {
+    if (g_holds > 0) {
+        Waiting().emplace_back(textGbk, captionGbk);
+        return;
+    }
     plat::Dialogs& dialogs = plat::P().dialogs();
     if (!dialogs.ShowsBoxes())
         return;

@@ -19,6 +19,18 @@ void AlertInt(int32_t value);
 // deactivated around it (input suspended, music paused) and reactivated.
 void ShowMessageBox(const char* textGbk, const char* captionGbk);
 
+// While one of these lives, message boxes wait instead of showing; they show
+// in turn when the last one ends. The window exists before the game can draw
+// in it: a report raised in between waits for the game's own box rather
+// than going to a system box beside the window.
+class HeldBoxes {
+public:
+    HeldBoxes();
+    ~HeldBoxes();
+    HeldBoxes(const HeldBoxes&) = delete;
+    HeldBoxes& operator=(const HeldBoxes&) = delete;
+};
+
 // Forget which texts already had their box (tests).
 void ResetAlertHistory();
 

@@ -109,6 +109,10 @@ void Graph::ReadConfig()
 
 void Graph::InitDisplay()
 {
+    // The configuration decides how the window is set up, so it is read
+    // before the game can draw in the window: its reports wait for the
+    // game's own box.
+    HeldBoxes held;
     ReadConfig();
     g_Sound.waveVolume = waveVolume;
     plat::P().Trace("config fullscreen=" + std::to_string(g_FullScreen) + " state=" + std::to_string(g_GameState) +

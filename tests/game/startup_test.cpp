@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "app/globals.h"
 #include "app/winmain.h"
 #include "core/alert.h"
@@ -112,7 +114,23 @@ TEST_P(ConfigTable, ValuesAndReport)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find("config.jcf"), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find(c.reportPart), std::string::npos) << boxes[0];
+        // Said in the game's own box: shown once the window can draw it.
+        EXPECT_TRUE(r.p->recordingDialogs().boxes[0].drawable);
     }
+}
+
+// Something at config.jcf that is no file (a FIFO): said once the window
+// can draw the game's own box, and the game starts without waiting on it.
+TEST(Config, AFifoIsSaidInTheGamesOwnBox)
+{
+    GameRun r = Start(nullptr, 2, nullptr, [](auto& p) {
+        ASSERT_EQ(::mkfifo((p.options().root / "config.jcf").c_str(), 0644), 0);
+    });
+    EXPECT_EQ(r.result, 0);
+    const auto& boxes = r.p->recordingDialogs().boxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].textUtf8.find("配置文件不是普通文件"), std::string::npos) << boxes[0].textUtf8;
+    EXPECT_TRUE(boxes[0].drawable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -553,6 +571,8 @@ TEST(Data, AnOversizeConfigIsRefusedAndTheGameStartsAsWithoutOne)
     ASSERT_GE(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], "文件太大，不能读入！");
     EXPECT_EQ(boxes[1].rfind("config.jcf（", 0), 0u) << boxes[1];
+    for (const auto& b : r.p->recordingDialogs().boxes)
+        EXPECT_TRUE(b.drawable) << b.textUtf8;
 }
 
 // Frame files as a map maker leaves them: each line that meant a record and

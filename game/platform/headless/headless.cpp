@@ -307,7 +307,7 @@ bool FakeAudio::MusicTakeComplete()
 // ---------------------------------------------------------------- dialogs
 void RecordingDialogs::MessageBox(std::string_view textGbk, std::string_view captionGbk)
 {
-    Box b{GbkToUtf8(textGbk), GbkToUtf8(captionGbk)};
+    Box b{GbkToUtf8(textGbk), GbkToUtf8(captionGbk), p_.headlessDisplay().Drawable()};
     boxes.push_back(b);
     p_.Log("msgbox caption=\"" + b.captionUtf8 + "\" text=\"" + b.textUtf8 + "\"");
     if (p_.options().echoStderr)

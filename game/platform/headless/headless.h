@@ -70,7 +70,11 @@ public:
     bool CreateDevice() override { return true; }
     bool SetCooperation(bool) override { return true; }
     bool SetFullscreenMode() override { return true; }
-    bool CreatePrimary(bool) override { return true; }
+    bool CreatePrimary(bool) override
+    {
+        drawable_ = true;
+        return true;
+    }
     bool AttachBackBuffer() override { return true; }
     int Present(const Surface& frame) override;
     bool Restore() override { return true; }
@@ -83,6 +87,9 @@ public:
     void SetSystemCursor(Point p) { cursor_ = p; }
     const Surface& LastFrame() const { return last_; }
     int PresentCount() const { return presents_; }
+    // True once the game can show pictures in the window (its primary
+    // surface is made), as a real window can then show the game's own box.
+    bool Drawable() const { return drawable_; }
 
 private:
     friend class HeadlessPlatform;
@@ -90,6 +97,7 @@ private:
     int depth_ = 16;
     bool switched_ = false;
     bool active_ = true;
+    bool drawable_ = false;
     Point cursor_{320, 240};
     Surface last_;
     int presents_ = 0;
@@ -188,6 +196,7 @@ public:
 
     struct Box {
         std::string textUtf8, captionUtf8;
+        bool drawable = false; // the window could show pictures then
     };
     std::vector<Box> boxes;
     std::vector<std::string> debugLines; // UTF-8

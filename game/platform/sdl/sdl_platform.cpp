@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../dik.h"
+#include "display_lost.h"
 #include "../gbk.h"
 #include "../midi.h"
 #include "../report_box.h"
@@ -100,6 +101,8 @@ public:
             videoUp_ = false;
             return false;
         }
+        if (driver == "x11")
+            EndGameWhenDisplayGoes();
         const std::string title = GbkToUtf8(titleGbk);
         window_ = SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
         if (!window_) {
@@ -232,7 +235,15 @@ public:
         fullscreen_ = false;
     }
 
-    bool IsActive() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    bool IsActive() override
+    {
+        const bool active = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        everActive_ = everActive_ || active;
+        return active;
+    }
+    // True once the window has had the focus. A window just shown gets it
+    // from the window manager a moment later, wherever the pointer rests.
+    bool EverActive() { return IsActive() || everActive_; }
 
     Point SystemCursor() override
     {
@@ -292,6 +303,7 @@ private:
     bool fullscreen_ = false;
     bool lost_ = false;
     bool videoUp_ = false;
+    bool everActive_ = false;
     std::chrono::steady_clock::time_point lastPresent_{};
 };
 
@@ -416,8 +428,15 @@ public:
 
     int Acquire(Device d) override
     {
-        if (!display_.IsActive())
-            return kInputErrNotAcquired;
+        if (!display_.IsActive()) {
+            // Not yet given the focus after it was shown: no one has left
+            // the window, so the device is taken once the focus comes, and
+            // reads as idle until then.
+            if (display_.EverActive())
+                return kInputErrNotAcquired;
+            (d == Device::Mouse ? mousePending_ : kbPending_) = true;
+            return 0;
+        }
         if (d == Device::Mouse) {
             // The cursor is hidden and held in the window; motion comes relative.
             if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0)
@@ -434,6 +453,7 @@ public:
 
     void Unacquire(Device d) override
     {
+        (d == Device::Mouse ? mousePending_ : kbPending_) = false;
         if (d == Device::Mouse) {
             if (mouseAcq_)
                 SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -452,6 +472,13 @@ public:
 
     int GetKeyboardState(uint8_t dikState[256]) override
     {
+        if (kbPending_) {
+            const int taken = TakePending(Device::Keyboard);
+            if (taken <= 0) {
+                std::fill(dikState, dikState + 256, 0);
+                return taken;
+            }
+        }
         if (!kbAcq_ || !display_.IsActive()) {
             Unacquire(Device::Keyboard);
             return kInputErrNotAcquired;
@@ -480,6 +507,13 @@ public:
 
     int GetMouseState(MouseState& state) override
     {
+        if (mousePending_) {
+            const int taken = TakePending(Device::Mouse);
+            if (taken <= 0) {
+                state = MouseState{};
+                return taken;
+            }
+        }
         if (!mouseAcq_ || !display_.IsActive()) {
             Unacquire(Device::Mouse);
             return kInputErrNotAcquired;
@@ -565,8 +599,20 @@ public:
     }
 
 private:
+    // A device waiting for the window's first focus: taken now that it has
+    // come (1), still idle (0), or failed as any device does once the
+    // window has had the focus and lost it (an error).
+    int TakePending(Device d)
+    {
+        if (!display_.EverActive())
+            return 0;
+        (d == Device::Mouse ? mousePending_ : kbPending_) = false;
+        return Acquire(d) == 0 ? 1 : kInputErrNotAcquired;
+    }
+
     SdlDisplay& display_;
     bool created_ = false, kbAcq_ = false, mouseAcq_ = false;
+    bool kbPending_ = false, mousePending_ = false;
     int dx_ = 0, dy_ = 0;
     PressLatch latch_;
     BoxClickTail boxTail_;

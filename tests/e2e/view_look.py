@@ -1,0 +1,50 @@
+"""What the map view (23,23)-(616,344) of a screenshot of the game shows.
+
+view_look.py SHOT village   the village's grass fills the view (play shows)
+view_look.py SHOT lit       most of the picture is lit (the title shows, not
+                            the black of the loading notice)
+view_look.py SHOT talk      a talk's dialog panel, dark with white text, lies
+                            over the bottom of the view
+view_look.py SHOT OTHER     the view differs from the one in the screenshot
+                            OTHER (more than a few pixels)
+Exits 0 when it does."""
+import subprocess
+import sys
+
+
+def load(path):
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True).stdout
+    try:
+        magic, size, depth, px = data.split(b"\n", 3)
+        w, h = map(int, size.split())
+    except ValueError:
+        sys.exit(1)
+    return w, px
+
+
+def count(img, box, test, step=2):
+    w, px = img
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step)
+               if test(tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3])))
+
+
+shot = load(sys.argv[1])
+what = sys.argv[2]
+view = (23, 23, 616, 344)
+grass = lambda p: p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30
+if what == "village":
+    ok = count(shot, view, grass) > 12500
+elif what == "lit":
+    ok = count(shot, (0, 0, 640, 480), lambda p: max(p) > 40) > 40000
+elif what == "talk":
+    panel = (30, 270, 610, 344)
+    ok = count(shot, panel, lambda p: min(p) > 200, 1) > 100 and count(shot, panel, lambda p: max(p) < 110, 1) > 20000
+else:
+    other = load(what)
+    w, a = shot
+    _, b = other
+    differ = sum(1 for y in range(view[1], view[3]) if a[(y * w + view[0]) * 3:(y * w + view[2]) * 3] !=
+                 b[(y * w + view[0]) * 3:(y * w + view[2]) * 3])
+    ok = differ >= 4
+sys.exit(0 if ok else 1)

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real game's start under Xvfb with a window manager and the X core
+# fonts, on a 1280x1024 screen. A slip in config.jcf (its third line "x"),
+# and a FIFO at its name, are each said in the game's own box inside its
+# window (pixel for pixel the box the headless harness draws), with no other
+# top-level window, and SIGTERM while the box shows ends the game within a
+# second. Started while the pointer rests outside its window, far off at
+# (1200, 1000), the game plays at once: W held moves the role within a
+# second, with no move of the pointer.
+set -u
+G=${TEVLEGEND:?}
+H=${TEVLEGEND_HEADLESS:?}
+DEMO=${TEV_DEMO_DIR:?}
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/common.sh"
+need_tools xvfb-run xdotool xwininfo xlsfonts openbox wmctrl import convert python3 setsid
+work_folder
+
+# The folders: config.jcf's third line "x"; a FIFO at config.jcf; the demo in
+# play with nobody about, so nothing but the role moves in the view.
+cp -r "$DEMO" "$work/slip"
+sed -i '3s/^[^!]*!/x!/' "$work/slip/config.jcf"
+cp -r "$DEMO" "$work/fifo"
+rm "$work/fifo/config.jcf"
+mkfifo "$work/fifo/config.jcf"
+cp -r "$DEMO" "$work/play"
+sed -i '2s/^0!/3!/' "$work/play/config.jcf"
+printf 'EOF' > "$work/play/Script/demo_monster.jsr"
+printf 'EOF' > "$work/play/Script/demo_npc.jsr"
+
+# The report boxes as the headless harness draws them with the real font.
+for v in slip fifo; do
+  "$H" --root "$work/$v" --passes 3 --font ttf --dump 1 --dump-dir "$work/$v.boxes" > /dev/null 2>&1
+  check "$v: the headless game draws the report's box" "[ -s '$work/$v.boxes/box-1.ppm' ]"
+done
+
+cat > "$work/run.sh" <<INNER
+. "$HERE/game_window.sh"
+R="$work/results"
+say() { echo "\$1" >> "\$R"; }
+result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
+start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
+# Each game in a process group of its own, ended whatever happens here.
+pid=
+trap '[ -n "\$pid" ] && kill -KILL -- -\$pid 2>/dev/null' EXIT
+trap 'exit 1' TERM INT HUP
+start() {
+  cd "$work/\$1"
+  SDL_AUDIODRIVER=dummy setsid "$G" > "$work/\$1.out" 2>&1 &
+  pid=\$!
+  wait_game_window \$pid "$work/\$1.out" || { say "FAIL: \$1: no window"; return 1; }
+}
+# The pointer far outside the window, where a player's may rest.
+xdotool mousemove 1200 1000
+# What the window manager shows by itself.
+own=\$(shown_top_windows | wc -l)
+
+for v in slip fifo; do
+  start \$v || continue
+  result "\$v: the report shows in the game's own box" "box_shows $work/\$v.boxes/box-1"
+  # The window manager's frame around the game is the one top-level window
+  # besides the manager's own.
+  result "\$v: no other top-level window (\$(shown_top_windows | wc -l) shown, \$own the manager's)" \
+    "[ \$(shown_top_windows | wc -l) -eq \$((own + 1)) ]"
+  t0=\$(date +%s%N)
+  kill -TERM \$pid
+  for i in \$(seq 1 40); do kill -0 \$pid 2>/dev/null || break; sleep 0.05; done
+  ms=\$(( (\$(date +%s%N) - t0) / 1000000 ))
+  result "\$v: SIGTERM while the box shows ends the game within a second (\${ms} ms)" "! kill -0 \$pid 2>/dev/null && [ \$ms -le 1000 ]"
+  kill -KILL -- -\$pid 2>/dev/null; wait \$pid 2>/dev/null; pid=
+done
+
+# Play with the pointer where it was left: the view shows the village, and
+# W held changes it within a second.
+start play || exit 0
+shown=no
+for i in \$(seq 1 80); do
+  import -window root -crop 640x480+0+0 "$work/before.png"
+  python3 "$HERE/view_look.py" "$work/before.png" village && { shown=yes; break; }
+  kill -0 \$pid 2>/dev/null || break
+  sleep 0.25
+done
+result "play: the village shows with the pointer outside the window" "[ \$shown = yes ]"
+xdotool keydown w
+t0=\$(date +%s%N)
+moved=no
+while [ \$(( (\$(date +%s%N) - t0) / 1000000 )) -le 1000 ]; do
+  import -window root -crop 640x480+0+0 "$work/after.png"
+  python3 "$HERE/view_look.py" "$work/after.png" "$work/before.png" && { moved=yes; break; }
+done
+xdotool keyup w
+result "play: W held moves the role within a second" "[ \$moved = yes ]"
+end_game \$pid "$work/play.exit"
+pid=
+INNER
+
+rm -f "$work/results"
+run_in_x 180
+echo "xvfb start checks: $fails failed"
+[ $fails -eq 0 ]
