@@ -96,10 +96,6 @@ void EraseKinds(size_t first, size_t last)
         CutSheet(k);
 }
 
-} // namespace
-
-namespace {
-
 // A game begins whose own kinds start at `own`: what lay between the first
 // kinds and there (an ended game's, a run's that began none) goes.
 void BeginGameAt(size_t own)
