@@ -134,9 +134,12 @@ void RunStartState()
         g_Script.RunToEnd("title");
     TraceStateChange();
     if (g_GameState == 3 && g_Quit == 0) {
-        // The process's first game begins here, with its start-up script.
-        MagicKindsOfNewGame(g_MagicKinds.size());
+        // The start-up script lists for the game it plays, unless it ends on
+        // the title; a game the title script began is not begun again.
+        MagicKindsStartUpBegins();
         g_Script.RunToEnd("gameinit");
+        if (g_GameState == 3)
+            MagicKindsPlayBegins();
     }
     TraceStateChange();
     if (g_GameState == 2 && g_Quit == 0)
@@ -168,6 +171,7 @@ void Shutdown()
 {
     g_Magics.clear();
     g_MagicKinds.clear();
+    DropMagicKinds();
     g_Monsters.clear();
     g_Npcs.clear();
     g_Sound.ReleaseAllWaves();

@@ -473,7 +473,7 @@ int32_t ui::LoadGame(int32_t slot)
         const std::vector<ScriptFileInfo> callers = g_Script.callStack;
         if (g_Script.running == 1)
             g_Script.EndRun();
-        MagicKindsOfNewGame(g_MagicKinds.size());
+        MagicKindsGameBegins();
         g_Script.RunToEnd("MagicKindList");
         if (wasRunning && g_Script.OpenScript(runningName) == 1) {
             g_Script.SeekFile(runningAt);
@@ -484,7 +484,7 @@ int32_t ui::LoadGame(int32_t slot)
     } else {
         // A load in play begins a new game too, with the save's kinds as a
         // load from the title has them; the running script is left alone.
-        MagicKindsOfNewGame(g_MagicKinds.size());
+        MagicKindsGameBegins();
         script::RunToEndAside("MagicKindList");
     }
 

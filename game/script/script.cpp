@@ -99,11 +99,8 @@ int32_t script::OpenScript(std::string name)
         return 0;
     // While a called script runs, a successful open replaces it; a failed
     // one leaves it running as it was.
-    if (running == 0) {
+    if (running == 0)
         scriptName = name;
-        if (!aside_)
-            MagicKindsRunBegins();
-    }
     std::string bytes, path;
     bool refused = false;
     if (!LoadScriptBytes(name, &bytes, &path, &refused)) {

@@ -172,7 +172,7 @@ void script::LaunchTitle()
     g_TalkNpcIndex = -1;
     g_Monsters.clear();
     g_Magics.clear();
-    MagicKindsOfEndedGame();
+    MagicKindsTitleReturns();
     g_Sound.ReleaseAllWaves();
     Reset();
     // The ended game's clock scripts end with it: the next game opens its own
@@ -200,9 +200,8 @@ void script::ShowTextAtOnce()
 
 void script::LaunchGame()
 {
-    // Play begins from the title: this run began the new game.
     if (g_GameState != 3)
-        MagicKindsOfRunsGame();
+        MagicKindsPlayBegins();
     g_GameState = 3;
     SkipLine(file);
 }

@@ -40,7 +40,7 @@ void ui::RunScriptAction(std::string text)
     // A script the title begins (its START) begins a new game, whether or
     // not it goes on into play.
     if (g_GameState == 1 && g_Script.running == 0)
-        MagicKindsOfNewGame(g_MagicKinds.size());
+        MagicKindsGameBegins();
     g_Script.OpenScript(ActionTail(text));
 }
 

@@ -22,13 +22,33 @@ MagicKind::~MagicKind() { Alert("~MagicKind"); }
 
 namespace {
 
-// How many kinds at the front of the list the process listed before its
-// first game began (start-up and title scripts); unknown until then. Every
-// game begins with exactly these.
-std::optional<size_t> g_kindsBeforeGames;
-// How many kinds were listed when the running script's run began: a game
-// that a run begins owns the kinds that run listed before play began.
-size_t g_kindsAtRunStart = 0;
+// A game's kinds are the first kinds (listed before the process's first game
+// began, by scripts that no START runs again), then its own start's, then
+// what its play adds. The list is cut back on the events that decide this:
+// a return to the title, a game begun, play begun by a run that is not a
+// START.
+//
+// How many kinds at the front of the list are the first kinds; unknown
+// until the process's first game begins.
+std::optional<size_t> g_firstKinds;
+// Where the next game's own kinds begin, while a run that may begin it is
+// under way (a return to the title inside a run, start-up's own game).
+std::optional<size_t> g_nextGameFrom;
+// A game has begun and not yet returned to the title.
+bool g_gameOn = false;
+
+// A list emptied whole behind the bookkeeping's back (at shutdown, or by a
+// test) holds none of the kinds it counted.
+void ForgetIfEmptied()
+{
+    if (g_firstKinds && *g_firstKinds > g_MagicKinds.size()) {
+        g_firstKinds.reset();
+        g_nextGameFrom.reset();
+        g_gameOn = false;
+    }
+    if (g_nextGameFrom && *g_nextGameFrom > g_MagicKinds.size())
+        g_nextGameFrom = g_MagicKinds.size();
+}
 
 // The picture number of a kind's sheet. Digits near the top of the number
 // range wrap around, as 32-bit arithmetic does, instead of overflowing: the
@@ -76,31 +96,58 @@ void EraseKinds(size_t first, size_t last)
         CutSheet(k);
 }
 
-} // namespace
-
-void MagicKindsRunBegins() { g_kindsAtRunStart = g_MagicKinds.size(); }
-
-void MagicKindsOfNewGame(size_t firstOfGame)
+// A game begins whose own kinds start at `own`: what lay between the first
+// kinds and there (an ended game's, a run's that began none) goes.
+void BeginGameAt(size_t own)
 {
-    firstOfGame = std::min(firstOfGame, g_MagicKinds.size());
-    // A list emptied whole (at shutdown) holds none of the first kinds.
-    if (!g_kindsBeforeGames || *g_kindsBeforeGames > g_MagicKinds.size())
-        g_kindsBeforeGames = firstOfGame;
-    EraseKinds(*g_kindsBeforeGames, firstOfGame);
+    own = std::min(own, g_MagicKinds.size());
+    if (!g_firstKinds)
+        g_firstKinds = own;
+    g_nextGameFrom.reset();
+    g_gameOn = true;
+    EraseKinds(std::min(*g_firstKinds, own), own);
 }
 
-void MagicKindsOfRunsGame() { MagicKindsOfNewGame(g_kindsAtRunStart); }
+} // namespace
 
-void MagicKindsOfEndedGame()
+void MagicKindsGameBegins()
 {
-    if (g_kindsBeforeGames)
-        EraseKinds(*g_kindsBeforeGames, g_MagicKinds.size());
+    ForgetIfEmptied();
+    BeginGameAt(g_MagicKinds.size());
+}
+
+void MagicKindsTitleReturns()
+{
+    ForgetIfEmptied();
+    g_gameOn = false;
+    // Before any game began, what start-up listed stays: a run that ends on
+    // the title began no game, and its kinds are the first kinds.
+    if (g_firstKinds)
+        EraseKinds(*g_firstKinds, g_MagicKinds.size());
+    // The run going on may begin the next game with what it lists from here.
+    g_nextGameFrom = g_MagicKinds.size();
+}
+
+void MagicKindsStartUpBegins()
+{
+    ForgetIfEmptied();
+    if (!g_gameOn)
+        g_nextGameFrom = g_MagicKinds.size();
+}
+
+void MagicKindsPlayBegins()
+{
+    ForgetIfEmptied();
+    if (g_gameOn)
+        return;
+    BeginGameAt(g_nextGameFrom.value_or(g_MagicKinds.size()));
 }
 
 void DropMagicKinds()
 {
-    g_kindsBeforeGames.reset();
-    g_kindsAtRunStart = 0;
+    g_firstKinds.reset();
+    g_nextGameFrom.reset();
+    g_gameOn = false;
     EraseKinds(0, g_MagicKinds.size());
 }
 

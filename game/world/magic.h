@@ -106,21 +106,25 @@ extern std::vector<MagicKind> g_MagicKinds;
 extern std::vector<Magic> g_Magics;
 
 // A game's kinds never depend on the games played before it in the process:
-// every game begins with the kinds listed before the process's first game
-// began (start-up and title scripts), then has what its start lists (the
-// whole run that began it, or a save's "MagicKindList"), then what is added
-// in play.
+// every game has the kinds listed before the process's first game began (by
+// start-up scripts that end on the title and the title script), then what
+// its start lists (the whole run that begins it, or a save's
+// "MagicKindList"), then what is added in play. The bookkeeping follows the
+// events that decide this, not where a script's run began.
 //
-// A script run begins (nothing was running): notes how many kinds there are.
-void MagicKindsRunBegins();
-// A new game begins whose own kinds start at `firstOfGame`: the kinds between
-// those of the first game's beginning and that place are dropped.
-void MagicKindsOfNewGame(size_t firstOfGame);
-// Play begins from the title (LaunchGame): the game owns what the running
-// run listed, also where that run was not begun by the title's START.
-void MagicKindsOfRunsGame();
-// The game has ended: only the kinds listed before the first game stay.
-void MagicKindsOfEndedGame();
+// A game begins here, its own kinds listed from now on: a START from the
+// title, a load from the title, at start-up, in play or on the death notice.
+void MagicKindsGameBegins();
+// Back to the title: the game that was on ends and its kinds go; what is
+// listed from here may belong to a game that the running run begins next.
+void MagicKindsTitleReturns();
+// Start-up is about to run the start-up script of a game in play: what it
+// lists is that game's own, unless it ends on the title.
+void MagicKindsStartUpBegins();
+// Play begins (the game state turns to in-game): a game not yet begun, by a
+// run that is no START (a RETRY after its return to the title, the title
+// script, start-up), begins with what was listed for it.
+void MagicKindsPlayBegins();
 // Empties the list of kinds and releases the sheets they brought; the next
 // game to begin is taken as the process's first.
 void DropMagicKinds();

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
+#include <random>
 #include <set>
+#include <sstream>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,90 +36,6 @@ void WriteScript(const fs::path& root, const std::string& name, const std::vecto
     WriteFile(root / "Script" / (name + ".jsr"), bytes);
 }
 
-// Where a game's kinds are listed (the demo's "MagicKindList": magic0 to
-// magic2): in the START script before its LaunchGame(), after it, in the
-// title script, or nowhere but the list a save loads.
-enum class Listed { StartBefore, StartAfter, TitleScript, OnlyASave };
-// The way into the game that is checked.
-enum class WayIn { Start, TitleLoad, MenuLoad, DeathLoad };
-// How each game played before it ends.
-enum class Ending { Title, Fall };
-
-struct KindsCase {
-    const char* name;
-    Listed listed;
-    WayIn way;
-};
-
-void PrintTo(const KindsCase& c, std::ostream* os) { *os << c.name; }
-
-// The game's folder: the demo's pictures and in-game frame and its kind
-// list; a title whose left half is START and right half loads slot 1; a
-// main menu and a death notice that load slot 1 wherever they are clicked;
-// a 40 x 15 map with the role's start at column 10, row 7, whose column 7
-// returns to the title, column 13 adds a kind "magic3" once a game, row 3
-// fells the role, and the cell below the start (column 10, row 11) saves
-// slot 1 once.
-fs::path KindsGame(Listed listed)
-{
-    const fs::path root = TempDir("game");
-    const fs::path demo = TEV_DEMO_DIR;
-    fs::copy(demo / "Resource", root / "Resource", fs::copy_options::recursive);
-    fs::copy(demo / "ui", root / "ui", fs::copy_options::recursive);
-    fs::create_directories(root / "Script");
-    fs::create_directories(root / "Save");
-    fs::copy_file(demo / "Script" / "MagicKindList.jsr", root / "Script" / "MagicKindList.jsr");
-    fs::copy_file(root / "Resource" / "bmp" / "magic0.bmp", root / "Resource" / "bmp" / "magic3.bmp");
-    WriteFile(root / "config.jcf", "0!\r\n1!\r\n0!\r\n1!\r\n0!\r\n");
-    WriteFile(root / "ui" / "title_frame.jui",
-              "\"frame\",1,\"title_frame\"\r\n"
-              "\"button\",1,\"start\",\"ui_btn_start\",0,2,0,0,320,480,0,0,320,480,\"True\",\"True\",\"s_gameinit\","
-              "\"NULL\",\"NULL\"\r\n"
-              "\"button\",2,\"load\",\"ui_btn_load\",0,2,320,0,320,480,0,0,320,480,\"True\",\"True\","
-              "\"d_sys_loadgame_1\",\"NULL\",\"NULL\"\r\n\"EOF\"\r\n");
-    for (const char* frame : {"mainmenu_frame", "dead_frame"})
-        WriteFile(root / "ui" / (std::string(frame) + ".jui"),
-                  std::string("\"frame\",1,\"") + frame +
-                      "\"\r\n"
-                      "\"button\",1,\"load\",\"ui_btn_load\",0,5,0,0,640,480,0,0,640,480,\"True\",\"True\","
-                      "\"d_sys_loadgame_1\",\"NULL\",\"NULL\"\r\n\"EOF\"\r\n");
-    WriteMap(root, "m", MapText(40, 15, "40,15,1,0,0", [](int i) {
-                 if (i == 11 * 40 + 10)
-                     return std::string("0,0,0,0,0,-1,save");
-                 if (i / 40 == 3)
-                     return std::string("0,0,0,0,0,-1,fall");
-                 if (i % 40 == 7)
-                     return std::string("0,0,0,0,0,-1,totitle");
-                 if (i % 40 == 13)
-                     return std::string("0,0,0,0,0,-1,addkind");
-                 return std::string();
-             }));
-    const std::string kinds = "ReadAScriptFile(\"MagicKindList\")";
-    std::vector<std::string> title = {"LaunchTitle()", "EOF"};
-    if (listed == Listed::TitleScript)
-        title.insert(title.begin(), kinds);
-    WriteScript(root, "title", title);
-    std::vector<std::string> start = {"UnloadUIFrame(\"title_frame\")", "ChangeMap(\"m\")",
-                                      "AddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,500,12,8,1,0,25,footstep,0,-1,);",
-                                      "SetMePos(336,240)", "static int added = 0;", "static int saved = 0;",
-                                      "LoadUIFrame(\"main_frame\")", "UnlockKeyMouse()", "LaunchGame()", "EOF"};
-    if (listed == Listed::StartBefore)
-        start.insert(start.begin() + 4, kinds);
-    if (listed == Listed::StartAfter)
-        start.insert(start.end() - 1, kinds);
-    WriteScript(root, "gameinit", start);
-    WriteScript(root, "totitle", {"LaunchTitle()", "EOF"});
-    WriteScript(root, "fall", {"SetMeProp(addhp,-100000)", "EOF"});
-    // The save holds saved = 1: a game loaded from it saves nothing more.
-    WriteScript(root, "save", {"if(saved==0)", "saved = 1;", "SaveGame(1)", "end if", "EOF"});
-    WriteScript(root, "addkind",
-                {"if(added==0)",
-                 "AddToMagicList(,magic3,3,火球二,64,64,4,2,100,fire,300,6,0,0,1,1500,25,0,0,0,0,0,16,16,48,48,0,0,"
-                 "40,1,0,5,);",
-                 "added = 1;", "end if", "EOF"});
-    return root;
-}
-
 // The harness's input file, written phase by phase; every phase ends where
 // the game is at rest.
 class Input {
@@ -134,64 +56,14 @@ public:
         Line(pass + passes, "key " + key + " up");
         pass += passes + 20;
     }
-    void Start() { Click(100, 240); }
-    void TitleLoad() { Click(500, 240); }
     // Walks left onto the column that returns to the title.
     void ToTitle() { Hold("A", 200); }
-    // Walks right onto the column that adds a kind.
-    void AddKind() { Hold("D", 80); }
-    // Walks down onto the cell that saves.
-    void Save() { Hold("S", 100); }
     // Walks up onto the row that fells the role, and waits for the death
     // notice.
     void Fall()
     {
-        Hold("W", 120);
+        Hold("W", 300);
         pass += 400;
-    }
-    void DeathLoad() { Click(320, 240); }
-    void MenuLoad()
-    {
-        Hold("ESCAPE", 4);
-        Click(320, 240);
-        Click(320, 240, 'r'); // closes the menu, back to play
-    }
-    // One game played from the title: it adds a kind and ends; a fall is
-    // followed by the death notice's LOAD into a game that adds its kind too
-    // and returns to the title.
-    void GameBefore(Ending e)
-    {
-        Start();
-        AddKind();
-        if (e == Ending::Fall) {
-            Fall();
-            DeathLoad();
-            AddKind();
-        }
-        ToTitle();
-    }
-    // From the title into the game that is checked.
-    void Into(WayIn w)
-    {
-        switch (w) {
-        case WayIn::Start:
-            Start();
-            break;
-        case WayIn::TitleLoad:
-            TitleLoad();
-            break;
-        case WayIn::MenuLoad:
-            Start();
-            AddKind();
-            MenuLoad();
-            break;
-        case WayIn::DeathLoad:
-            Start();
-            AddKind();
-            Fall();
-            DeathLoad();
-            break;
-        }
     }
     // Chooses each of the first nine kinds by its digit and holds Ctrl past
     // the longest cooldown of the list.
@@ -253,12 +125,329 @@ std::vector<std::string> DescribeKinds()
     return out;
 }
 
-// Plays `in` in a process of its own, as a fresh process of the game would,
-// and brings back what the checked game had; it begins at pass `playFrom`
-// and adds its kind before `castFrom`.
-Outcome PlayInFreshProcess(const fs::path& root, const Input& in, int playFrom, int castFrom)
+// ------------------------------------------------------------------ search
+// A game's kinds never depend on the games played before it in the process.
+// Random game folders and random ways in and out of games are played in one
+// process, and every game met is compared with the same start in a process
+// of its own: its kinds when it began and when it ended (names, numbers,
+// sheets), and, for the last game, what each digit casts.
+
+// How the process starts: the title script ends on the title; the title
+// script begins the game itself; or the start-up script of a game in play
+// (start state 3) ends on the title.
+enum class Layout { TitleEndsOnTitle = 0, TitleBeginsGame = 1, StartUpEndsOnTitle = 2 };
+
+// The lists a folder can list at a place: none, the demo's three kinds, two
+// kinds of one picture, one kind.
+constexpr int kLists = 4;
+const std::vector<std::string>& ListPictures(int list)
 {
-    const fs::path result = root / "outcome.txt";
+    static const std::vector<std::string> pictures[kLists] = {
+        {}, {"magic0", "magic1", "magic2"}, {"magic1", "magic1"}, {"magic2"}};
+    return pictures[list];
+}
+
+enum class Step { Start, TitleLoad, ToTitle, Fall, AddNew, AddOld, Save, MenuLoad, MenuRetry, DeathLoad, DeathRetry };
+constexpr const char* kStepNames[] = {"START",  "TLOAD", "TOTITLE", "FALL",   "ADDNEW", "ADDOLD",
+                                      "SAVE",   "MLOAD", "MRETRY",  "DLOAD",  "DRETRY"};
+enum class Where { Title, Game, Dead };
+
+struct SearchCase {
+    Layout layout = Layout::TitleEndsOnTitle;
+    // The list at each place: before the first game (the title script, or
+    // the start-up script that ends on the title), in the START script before
+    // and after its LaunchGame(), and the list a save's load reads.
+    int before = 0, startBefore = 0, startAfter = 0, saved = 0;
+    std::vector<Step> steps;
+};
+
+std::string Format(const SearchCase& c)
+{
+    std::string s = "layout=" + std::to_string(static_cast<int>(c.layout)) + " before=" + std::to_string(c.before) +
+                    " startbefore=" + std::to_string(c.startBefore) + " startafter=" + std::to_string(c.startAfter) +
+                    " save=" + std::to_string(c.saved) + " steps=";
+    for (size_t i = 0; i < c.steps.size(); ++i)
+        s += (i ? "," : "") + std::string(kStepNames[static_cast<int>(c.steps[i])]);
+    return s;
+}
+
+bool Parse(const std::string& line, SearchCase* c)
+{
+    std::istringstream in(line);
+    std::string field;
+    while (in >> field) {
+        const size_t eq = field.find('=');
+        if (eq == std::string::npos)
+            return false;
+        const std::string key = field.substr(0, eq), value = field.substr(eq + 1);
+        if (key == "steps") {
+            std::istringstream names(value);
+            std::string name;
+            while (std::getline(names, name, ',')) {
+                const auto* at = std::find_if(std::begin(kStepNames), std::end(kStepNames),
+                                              [&](const char* n) { return name == n; });
+                if (at == std::end(kStepNames))
+                    return false;
+                c->steps.push_back(static_cast<Step>(at - std::begin(kStepNames)));
+            }
+            continue;
+        }
+        const int v = std::stoi(value);
+        if (key == "layout" && v >= 0 && v <= 2)
+            c->layout = static_cast<Layout>(v);
+        else if ((key == "before" || key == "startbefore" || key == "startafter" || key == "save") && v >= 0 &&
+                 v < kLists)
+            (key == "before" ? c->before : key == "startbefore" ? c->startBefore : key == "startafter" ? c->startAfter
+                                                                                                       : c->saved) = v;
+        else
+            return false;
+    }
+    return true;
+}
+
+Where FirstPlace(Layout l) { return l == Layout::TitleBeginsGame ? Where::Game : Where::Title; }
+
+// Where a step may be taken and where it leads.
+std::optional<Where> After(Where at, Step s)
+{
+    switch (s) {
+    case Step::Start:
+    case Step::TitleLoad:
+        return at == Where::Title ? std::optional(Where::Game) : std::nullopt;
+    case Step::ToTitle:
+        return at == Where::Game ? std::optional(Where::Title) : std::nullopt;
+    case Step::Fall:
+        return at == Where::Game ? std::optional(Where::Dead) : std::nullopt;
+    case Step::AddNew:
+    case Step::AddOld:
+    case Step::Save:
+    case Step::MenuLoad:
+    case Step::MenuRetry:
+        return at == Where::Game ? std::optional(Where::Game) : std::nullopt;
+    case Step::DeathLoad:
+    case Step::DeathRetry:
+        return at == Where::Dead ? std::optional(Where::Game) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool Valid(const SearchCase& c)
+{
+    Where at = FirstPlace(c.layout);
+    for (Step s : c.steps) {
+        const auto next = After(at, s);
+        if (!next)
+            return false;
+        at = *next;
+    }
+    return true;
+}
+
+bool BeginsAGame(Step s)
+{
+    return s == Step::Start || s == Step::TitleLoad || s == Step::MenuLoad || s == Step::MenuRetry ||
+           s == Step::DeathLoad || s == Step::DeathRetry;
+}
+bool IsLoad(Step s) { return s == Step::TitleLoad || s == Step::MenuLoad || s == Step::DeathLoad; }
+
+SearchCase RandomCase(std::mt19937& rng)
+{
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    SearchCase c;
+    c.layout = static_cast<Layout>(pick(3));
+    c.before = pick(2) ? pick(kLists) : 0;
+    c.startBefore = pick(2) ? pick(kLists) : 0;
+    c.startAfter = pick(3) ? 0 : pick(kLists);
+    c.saved = pick(kLists);
+    const int length = 1 + pick(8);
+    Where at = FirstPlace(c.layout);
+    while (static_cast<int>(c.steps.size()) < length) {
+        std::vector<Step> can;
+        for (int s = 0; s <= static_cast<int>(Step::DeathRetry); ++s)
+            if (After(at, static_cast<Step>(s)))
+                can.push_back(static_cast<Step>(s));
+        const Step s = can[static_cast<size_t>(pick(static_cast<int>(can.size())))];
+        c.steps.push_back(s);
+        at = *After(at, s);
+    }
+    return c;
+}
+
+std::vector<std::string> ListLines(int list)
+{
+    // The demo's own records, one per picture.
+    static const std::vector<std::string> demo = ReadLines(fs::path(TEV_DEMO_DIR) / "Script" / "MagicKindList.jsr");
+    std::vector<std::string> lines;
+    for (const std::string& picture : ListPictures(list))
+        for (const std::string& l : demo)
+            if (l.find("," + picture + ",") != std::string::npos)
+                lines.push_back(l);
+    return lines;
+}
+
+void WriteRawScript(const fs::path& root, const std::string& name, const std::vector<std::string>& gbkLines)
+{
+    std::string bytes;
+    for (const auto& l : gbkLines)
+        bytes += l + "\r\n";
+    WriteFile(root / "Script" / (name + ".jsr"), bytes);
+}
+
+// The folder of a case: the demo's pictures and in-game frame; a title whose
+// left half is START ("newgame") and right half loads slot 1; a main menu and
+// a death notice whose left half loads slot 1 and right half is a RETRY
+// (back to the title, then the START script); a 40 x 15 map with the role's
+// start at column 10, row 7, whose column 7 returns to the title, row 3
+// fells the role, and, near the start, row 11 saves slot 1, column 13 adds a
+// kind of a picture of its own and row 5 one of the first kind's picture,
+// each once a visit (column 11 and rows 6 and 10 end a visit).
+void WriteSearchFolder(const fs::path& root, const SearchCase& c)
+{
+    const fs::path demo = TEV_DEMO_DIR;
+    fs::copy(demo / "Resource", root / "Resource", fs::copy_options::recursive);
+    fs::copy(demo / "ui", root / "ui", fs::copy_options::recursive);
+    fs::create_directories(root / "Script");
+    fs::create_directories(root / "Save");
+    fs::copy_file(root / "Resource" / "bmp" / "magic0.bmp", root / "Resource" / "bmp" / "magic3.bmp");
+    const bool startUpGame = c.layout == Layout::StartUpEndsOnTitle;
+    WriteFile(root / "config.jcf", startUpGame ? "0!\r\n3!\r\n0!\r\n1!\r\n0!\r\n" : "0!\r\n1!\r\n0!\r\n1!\r\n0!\r\n");
+    auto button = [](int n, const char* name, int x, const char* action) {
+        return "\"button\"," + std::to_string(n) + ",\"" + name + "\",\"ui_btn_" + name + "\",0,2," +
+               std::to_string(x) + ",0,320,480,0,0,320,480,\"True\",\"True\",\"" + action + "\",\"NULL\",\"NULL\"\r\n";
+    };
+    WriteFile(root / "ui" / "title_frame.jui", "\"frame\",1,\"title_frame\"\r\n" + button(1, "start", 0, "s_newgame") +
+                                                   button(2, "load", 320, "d_sys_loadgame_1") + "\"EOF\"\r\n");
+    for (const char* frame : {"mainmenu_frame", "dead_frame"})
+        WriteFile(root / "ui" / (std::string(frame) + ".jui"),
+                  std::string("\"frame\",1,\"") + frame + "\"\r\n" + button(1, "load", 0, "d_sys_loadgame_1") +
+                      button(2, "retry", 320, "s_retry") + "\"EOF\"\r\n");
+    WriteMap(root, "m", MapText(40, 15, "40,15,1,0,0", [](int i) {
+                 const int col = i % 40, row = i / 40;
+                 const bool near = col >= 9 && col <= 11, beside = row >= 5 && row <= 9;
+                 const char* e = row == 3                  ? "fall"
+                                 : col == 7                ? "totitle"
+                                 : row == 11 && near       ? "save"
+                                 : col == 13 && beside     ? "addnew"
+                                 : row == 5 && near        ? "addold"
+                                 : (col == 11 && beside) || ((row == 6 || row == 10) && near) ? "leave"
+                                                                                                : nullptr;
+                 return e ? std::string("0,0,0,0,0,-1,") + e : std::string();
+             }));
+    auto withList = [](std::vector<std::string> lines, size_t at, int list) {
+        const std::vector<std::string> l = ListLines(list);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), l.begin(), l.end());
+        return lines;
+    };
+    std::vector<std::string> start = {"UnloadUIFrame(\"title_frame\")", "ChangeMap(\"m\")",
+                                      G("AddRole(,0,勇者,1,320,240,2,4,4,10,28,46,100,500,12,8,1,0,25,footstep,0,-1,);"),
+                                      "SetMePos(336,240)", "static int inNew = 0;", "static int inOld = 0;",
+                                      "static int inSave = 0;", "LoadUIFrame(\"main_frame\")", "UnlockKeyMouse()",
+                                      "LaunchGame()", "EOF"};
+    start = withList(start, start.size() - 1, c.startAfter);
+    start = withList(start, 4, c.startBefore);
+    WriteRawScript(root, "newgame", start);
+    WriteRawScript(root, "retry", {"LaunchTitle()", "ReadAScriptFile(\"newgame\")", "EOF"});
+    WriteRawScript(root, "MagicKindList", withList({"EOF"}, 0, c.saved));
+    switch (c.layout) {
+    case Layout::TitleEndsOnTitle:
+        WriteRawScript(root, "title", withList({"LaunchTitle()", "EOF"}, 0, c.before));
+        break;
+    case Layout::TitleBeginsGame:
+        // The title script begins play; start-up then runs the game's own
+        // start-up script, the START script.
+        WriteRawScript(root, "title", withList({"LaunchGame()", "EOF"}, 0, c.before));
+        WriteRawScript(root, "gameinit", {"ReadAScriptFile(\"newgame\")", "EOF"});
+        break;
+    case Layout::StartUpEndsOnTitle:
+        WriteRawScript(root, "gameinit", withList({"LaunchTitle()", "EOF"}, 0, c.before));
+        break;
+    }
+    WriteRawScript(root, "totitle", {"LaunchTitle()", "EOF"});
+    WriteRawScript(root, "fall", {"SetMeProp(addhp,-100000)", "EOF"});
+    // The note that the game was saved goes at once: play goes on.
+    WriteRawScript(root, "save",
+                   {"if(inSave==0)", "inSave = 1;", "SaveGame(1)", "UnloadUIFrame(\"saved_frame\")", "end if", "EOF"});
+    WriteRawScript(root, "leave", {"inNew = 0;", "inOld = 0;", "inSave = 0;", "EOF"});
+    WriteRawScript(
+        root, "addnew",
+        {"if(inNew==0)", "inNew = 1;",
+         G("AddToMagicList(,magic3,3,火球二,64,64,4,2,100,fire,300,6,0,0,1,1500,25,0,0,0,0,0,16,16,48,48,0,0,40,1,0,5,);"),
+         "end if", "EOF"});
+    WriteRawScript(
+        root, "addold",
+        {"if(inOld==0)", "inOld = 1;",
+         G("AddToMagicList(,magic0,4,火球三,64,64,4,2,100,fire,300,6,0,0,1,1500,25,0,0,0,0,0,16,16,48,48,0,0,40,1,0,5,);"),
+         "end if", "EOF"});
+}
+
+// Each step as the player takes it; every step ends with the game at rest.
+void Take(Input& in, Step s)
+{
+    switch (s) {
+    case Step::Start:
+        in.Click(100, 240);
+        in.pass += 40; // the START script runs a statement a pass
+        break;
+    case Step::TitleLoad:
+        in.Click(500, 240);
+        break;
+    case Step::ToTitle:
+        in.ToTitle();
+        break;
+    case Step::Fall:
+        in.Fall();
+        break;
+    case Step::AddNew:
+        in.Hold("D", 80);
+        in.Hold("A", 80);
+        break;
+    case Step::AddOld:
+        in.Hold("W", 24);
+        in.Hold("S", 24);
+        break;
+    case Step::Save:
+        in.Hold("S", 70);
+        in.Hold("W", 70);
+        break;
+    case Step::MenuLoad:
+        in.pass += 40; // Esc opens the menu only past a pause after a notice
+        in.Hold("ESCAPE", 4);
+        in.Click(160, 240);
+        in.Click(320, 240, 'r'); // closes the menu, back to play
+        break;
+    case Step::MenuRetry:
+        in.pass += 40; // Esc opens the menu only past a pause after a notice
+        in.Hold("ESCAPE", 4);
+        in.Click(480, 240);
+        in.pass += 40;
+        break;
+    case Step::DeathLoad:
+        in.Click(160, 240);
+        break;
+    case Step::DeathRetry:
+        in.Click(480, 240);
+        in.pass += 40;
+        break;
+    }
+}
+
+// What one process brought back: the kinds at each noted pass, what each
+// digit cast (when it cast), and the reports.
+struct Played {
+    std::vector<std::vector<std::string>> kinds;
+    std::vector<std::string> casts;
+    std::vector<std::string> boxes;
+    bool ended = false;
+};
+
+// Plays `in` in a process of its own, as a fresh process of the game would:
+// notes the kinds at each pass of `notes`, copies the save of slot 1 to
+// "Save/at<pass>.jsv" at each pass of `saveCopies`, and, when `castFrom` is
+// set, notes what each digit of `in.digitFrom` cast.
+Played PlayInProcess(const fs::path& root, const Input& in, const std::vector<int>& notes,
+                     const std::vector<int>& saveCopies, int castFrom)
+{
+    const fs::path result = root / "played.txt";
     fs::remove(result);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -272,155 +461,300 @@ Outcome PlayInFreshProcess(const fs::path& root, const Input& in, int playFrom, 
         std::string error;
         if (!p.LoadInputFile(&error))
             ::_exit(2);
-        Outcome r;
-        r.casts.assign(kDigits, "none");
+        std::vector<std::vector<std::string>> kinds(notes.size());
+        std::vector<std::string> casts(castFrom ? kDigits : 0, "none");
         int passNo = 0;
         float mp = 0;
         p.onPassEnd = [&] {
             ++passNo;
-            if (passNo == playFrom)
-                r.kindsAtPlay = DescribeKinds();
-            if (passNo == castFrom)
-                r.kindsAfterAdd = DescribeKinds();
+            for (size_t i = 0; i < notes.size(); ++i)
+                if (notes[i] == passNo)
+                    kinds[i] = DescribeKinds();
+            for (int at : saveCopies)
+                if (at == passNo && fs::exists(root / "Save" / "tev1.jsv"))
+                    fs::copy_file(root / "Save" / "tev1.jsv", root / "Save" / ("at" + std::to_string(at) + ".jsv"),
+                                  fs::copy_options::overwrite_existing);
             // A cast takes its cost: the newest magic is the one cast.
-            if (passNo > castFrom && g_Role.mp < mp && !g_Magics.empty()) {
+            if (castFrom && passNo > castFrom && g_Role.mp < mp && !g_Magics.empty()) {
                 const auto turn = std::upper_bound(in.digitFrom.begin(), in.digitFrom.end(), passNo);
                 const size_t digit = static_cast<size_t>(turn - in.digitFrom.begin()) - 1;
                 const int32_t k = g_Magics.back().kindIndex;
                 const MagicKind* kind = MagicKindAt(k);
-                if (digit < r.casts.size() && r.casts[digit] == "none")
-                    r.casts[digit] = kind ? Describe(static_cast<size_t>(k), *kind) : "kind " + std::to_string(k);
+                if (digit < casts.size() && casts[digit] == "none")
+                    casts[digit] = kind ? Describe(static_cast<size_t>(k), *kind) : "kind " + std::to_string(k);
             }
             mp = g_Role.mp;
         };
         const int rc = WinMain(nullptr, nullptr, "", 1);
         p.onPassEnd = nullptr;
-        for (const auto& b : p.recordingDialogs().boxes)
-            r.boxes.push_back(b.textUtf8);
         std::string text;
-        for (const auto* list : {&r.kindsAtPlay, &r.kindsAfterAdd, &r.casts, &r.boxes}) {
-            text += std::to_string(list->size()) + "\n";
-            for (const std::string& l : *list)
+        auto put = [&](const std::vector<std::string>& list) {
+            text += std::to_string(list.size()) + "\n";
+            for (const std::string& l : list)
                 text += l + "\n";
-        }
+        };
+        for (const auto& k : kinds)
+            put(k);
+        put(casts);
+        std::vector<std::string> boxes;
+        for (const auto& b : p.recordingDialogs().boxes)
+            boxes.push_back(b.textUtf8);
+        put(boxes);
         WriteFile(result, text);
         ::_exit(rc == 0 ? 0 : 3);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game's process ended with " << status;
-    Outcome r;
+    Played r;
+    r.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const std::vector<std::string> lines = ReadLines(result);
     size_t at = 0;
-    for (auto* list : {&r.kindsAtPlay, &r.kindsAfterAdd, &r.casts, &r.boxes}) {
+    auto get = [&](std::vector<std::string>* list) {
         if (at >= lines.size())
-            break;
+            return;
         const size_t n = std::stoul(lines[at++]);
         for (size_t i = 0; i < n && at < lines.size(); ++i)
             list->push_back(lines[at++]);
-    }
+    };
+    r.kinds.resize(notes.size());
+    for (auto& k : r.kinds)
+        get(&k);
+    get(&r.casts);
+    get(&r.boxes);
     return r;
 }
 
-class MagicKindsOfAGame : public ::testing::TestWithParam<KindsCase> {};
+// One game met in a sequence: the step that began it (none for the game
+// start-up begins), its steps in play, and the passes where it began and
+// ended.
+struct GameMet {
+    std::optional<Step> begunBy;
+    std::vector<Step> inPlay;
+    int beganAt = 0, endedAt = 0;
+    int saveCopy = 0; // for a load: where the save it loads was copied
+};
 
-// A game's kinds never depend on the games played before it in the process:
-// after none, one or three games, each adding a kind in play and returning
-// to the title or falling, the checked game's kinds (names, numbers, sheets),
-// the kind it adds in play and what each digit casts are those of the same
-// start in a fresh process, and those are the kinds listed before the first
-// game, then what the start lists or the save's list, then the added kind.
-TEST_P(MagicKindsOfAGame, EqualThoseOfTheSameStartInAFreshProcess)
+// The pictures a game's kinds begin with by the rule: the kinds listed
+// before the first game, then the START's lists or the save's list.
+std::vector<std::string> RulePictures(const SearchCase& c, bool load)
 {
-    const KindsCase& c = GetParam();
-    const fs::path root = KindsGame(c.listed);
-    // Slot 1: saved in play before any kind was added.
-    {
-        Input prep;
-        prep.Start();
-        prep.Save();
-        prep.CastEach(0);
-        PlayInFreshProcess(root, prep, 1, 1);
-        ASSERT_TRUE(fs::exists(root / "Save" / "tev1.jsv"));
-    }
-    auto play = [&](int gamesBefore, Ending e) {
-        Input in;
-        for (int g = 0; g < gamesBefore; ++g)
-            in.GameBefore(e);
-        in.Into(c.way);
-        const int playFrom = in.pass;
-        in.AddKind();
-        const int castFrom = in.pass;
-        in.CastEach(kDigits);
-        return PlayInFreshProcess(root, in, playFrom, castFrom);
-    };
-
-    const Outcome fresh = play(0, Ending::Title);
-    // The rule itself, in the fresh process.
-    std::vector<std::string> pictures;
-    const bool loads = c.way != WayIn::Start;
-    if (c.listed == Listed::TitleScript || (c.listed != Listed::OnlyASave && !loads))
-        pictures = {"magic0", "magic1", "magic2"};
-    if (loads)
-        pictures.insert(pictures.end(), {"magic0", "magic1", "magic2"});
-    std::vector<std::string> atPlay;
-    for (const std::string& k : fresh.kindsAtPlay)
-        atPlay.push_back(k.substr(k.find(' ', k.find(' ') + 1) + 1, 6));
-    EXPECT_EQ(atPlay, pictures) << ::testing::PrintToString(fresh.kindsAtPlay);
-    ASSERT_EQ(fresh.kindsAfterAdd.size(), pictures.size() + 1);
-    EXPECT_NE(fresh.kindsAfterAdd.back().find("magic3"), std::string::npos) << fresh.kindsAfterAdd.back();
-    for (size_t d = 0; d < static_cast<size_t>(kDigits); ++d) {
-        if (d < fresh.kindsAfterAdd.size())
-            EXPECT_EQ(fresh.casts[d], fresh.kindsAfterAdd[d]) << "digit " << d + 1;
-        else
-            EXPECT_EQ(fresh.casts[d], "none") << "digit " << d + 1;
-    }
-    for (const std::string& k : fresh.kindsAfterAdd) {
-        EXPECT_NE(k.find(" sheet cells "), std::string::npos) << k;
-        EXPECT_EQ(k.find(" cells 0"), std::string::npos) << k;
-        EXPECT_NE(k.find(" sheets 1"), std::string::npos) << k;
-    }
-    // An effect paints the sheet of its kind number: a list where a kind's
-    // place and its picture's digits differ has effects with no sheet, and
-    // reports them; otherwise nothing is reported.
-    bool placesAgree = true;
-    for (size_t i = 0; i < fresh.kindsAfterAdd.size(); ++i)
-        placesAgree = placesAgree && fresh.kindsAfterAdd[i].find(" magic" + std::to_string(i) + " ") != std::string::npos;
-    if (placesAgree) {
-        EXPECT_TRUE(fresh.boxes.empty()) << ::testing::PrintToString(fresh.boxes);
-    }
-
-    for (const int gamesBefore : {1, 3}) {
-        for (const Ending e : {Ending::Title, Ending::Fall}) {
-            SCOPED_TRACE(std::to_string(gamesBefore) + (e == Ending::Title ? " games to the title" : " games that fell"));
-            const Outcome after = play(gamesBefore, e);
-            EXPECT_EQ(after.kindsAtPlay, fresh.kindsAtPlay);
-            EXPECT_EQ(after.kindsAfterAdd, fresh.kindsAfterAdd);
-            EXPECT_EQ(after.casts, fresh.casts);
-            EXPECT_EQ(after.boxes, fresh.boxes);
-        }
-    }
+    std::vector<std::string> p = ListPictures(c.before);
+    for (int list : load ? std::vector<int>{c.saved} : std::vector<int>{c.startBefore, c.startAfter})
+        p.insert(p.end(), ListPictures(list).begin(), ListPictures(list).end());
+    return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Game, MagicKindsOfAGame,
-    ::testing::Values(KindsCase{"StartBefore_Start", Listed::StartBefore, WayIn::Start},
-                      KindsCase{"StartBefore_TitleLoad", Listed::StartBefore, WayIn::TitleLoad},
-                      KindsCase{"StartBefore_MenuLoad", Listed::StartBefore, WayIn::MenuLoad},
-                      KindsCase{"StartBefore_DeathLoad", Listed::StartBefore, WayIn::DeathLoad},
-                      KindsCase{"StartAfter_Start", Listed::StartAfter, WayIn::Start},
-                      KindsCase{"StartAfter_TitleLoad", Listed::StartAfter, WayIn::TitleLoad},
-                      KindsCase{"StartAfter_MenuLoad", Listed::StartAfter, WayIn::MenuLoad},
-                      KindsCase{"StartAfter_DeathLoad", Listed::StartAfter, WayIn::DeathLoad},
-                      KindsCase{"TitleScript_Start", Listed::TitleScript, WayIn::Start},
-                      KindsCase{"TitleScript_TitleLoad", Listed::TitleScript, WayIn::TitleLoad},
-                      KindsCase{"TitleScript_MenuLoad", Listed::TitleScript, WayIn::MenuLoad},
-                      KindsCase{"TitleScript_DeathLoad", Listed::TitleScript, WayIn::DeathLoad},
-                      KindsCase{"OnlyASave_Start", Listed::OnlyASave, WayIn::Start},
-                      KindsCase{"OnlyASave_TitleLoad", Listed::OnlyASave, WayIn::TitleLoad},
-                      KindsCase{"OnlyASave_MenuLoad", Listed::OnlyASave, WayIn::MenuLoad},
-                      KindsCase{"OnlyASave_DeathLoad", Listed::OnlyASave, WayIn::DeathLoad}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::vector<std::string> PicturesOf(const std::vector<std::string>& described)
+{
+    std::vector<std::string> p;
+    for (const std::string& k : described) {
+        std::istringstream in(k);
+        std::string number, name, picture;
+        in >> number >> name >> picture;
+        p.push_back(picture);
+    }
+    return p;
+}
+
+// Plays the case and compares every game with the same start in a fresh
+// process; returns what differed (empty when every game agreed).
+std::string PlayAndCompare(const SearchCase& c)
+{
+    const fs::path root = TempDir("kinds");
+    WriteSearchFolder(root, c);
+    // The fresh processes play the folder whose first kinds the title script
+    // lists before it ends on the title: the same kinds as the case's own
+    // start-up lists before the first game, reached without a game.
+    SearchCase freshCase = c;
+    freshCase.layout = Layout::TitleEndsOnTitle;
+    freshCase.steps.clear();
+    const fs::path freshRoot = TempDir("fresh");
+    WriteSearchFolder(freshRoot, freshCase);
+    {
+        // Slot 1 holds a game saved before any kind was added.
+        Input prep;
+        Take(prep, Step::Start);
+        Take(prep, Step::Save);
+        const Played p = PlayInProcess(freshRoot, prep, {}, {}, 0);
+        if (!p.ended || !fs::exists(freshRoot / "Save" / "tev1.jsv"))
+            return "the save of slot 1 could not be made";
+        fs::copy_file(freshRoot / "Save" / "tev1.jsv", root / "Save" / "tev1.jsv");
+        fs::copy_file(freshRoot / "Save" / "tev1.jsv", freshRoot / "Save" / "first.jsv");
+    }
+
+    // The whole sequence in one process.
+    Input in;
+    std::vector<GameMet> games;
+    Where at = FirstPlace(c.layout);
+    if (at == Where::Game)
+        games.push_back(GameMet{std::nullopt, {}, 3, 0});
+    for (Step s : c.steps) {
+        if (BeginsAGame(s) || s == Step::ToTitle) {
+            if (!games.empty() && games.back().endedAt == 0)
+                games.back().endedAt = in.pass - 1;
+        }
+        const int stepAt = in.pass;
+        Take(in, s);
+        if (BeginsAGame(s)) {
+            games.push_back(GameMet{s, {}, in.pass, 0, IsLoad(s) ? stepAt : 0});
+        } else if (s != Step::ToTitle && !games.empty() && games.back().endedAt == 0) {
+            games.back().inPlay.push_back(s);
+        }
+        at = *After(at, s);
+    }
+    int castFrom = 0;
+    if (!games.empty() && games.back().endedAt == 0) {
+        games.back().endedAt = in.pass - 1;
+        if (at == Where::Game) {
+            castFrom = in.pass;
+            in.CastEach(kDigits);
+        }
+    }
+    std::vector<int> notes, copies;
+    for (const GameMet& g : games) {
+        notes.push_back(g.beganAt);
+        notes.push_back(g.endedAt);
+        if (g.saveCopy)
+            copies.push_back(g.saveCopy);
+    }
+    const Played seq = PlayInProcess(root, in, notes, copies, castFrom);
+    if (!seq.ended)
+        return "the sequence's process did not end well";
+
+    std::string differ;
+    for (size_t g = 0; g < games.size(); ++g) {
+        const GameMet& game = games[g];
+        const bool load = game.begunBy && IsLoad(*game.begunBy);
+        // The same start in a fresh process: START (for a RETRY and the game
+        // start-up begins too), or the same way into a load of the same save.
+        fs::copy_file(load && fs::exists(root / "Save" / ("at" + std::to_string(game.saveCopy) + ".jsv"))
+                          ? root / "Save" / ("at" + std::to_string(game.saveCopy) + ".jsv")
+                          : freshRoot / "Save" / "first.jsv",
+                      freshRoot / "Save" / "tev1.jsv", fs::copy_options::overwrite_existing);
+        Input fresh;
+        std::vector<Step> way = {Step::Start};
+        if (game.begunBy == Step::TitleLoad)
+            way = {Step::TitleLoad};
+        if (game.begunBy == Step::MenuLoad)
+            way = {Step::Start, Step::MenuLoad};
+        if (game.begunBy == Step::DeathLoad)
+            way = {Step::Start, Step::Fall, Step::DeathLoad};
+        for (Step s : way)
+            Take(fresh, s);
+        const int began = fresh.pass;
+        for (Step s : game.inPlay)
+            Take(fresh, s);
+        const int ended = fresh.pass - 1;
+        const bool casts = castFrom && g + 1 == games.size();
+        if (casts)
+            fresh.CastEach(kDigits);
+        const Played ref = PlayInProcess(freshRoot, fresh, {began, ended}, {}, casts ? ended + 1 : 0);
+        const std::string which = "game " + std::to_string(g + 1) + " (begun by " +
+                                  (game.begunBy ? kStepNames[static_cast<int>(*game.begunBy)] : "start-up") + ")";
+        auto compare = [&](const std::vector<std::string>& got, const std::vector<std::string>& want,
+                           const char* what) {
+            if (got != want)
+                differ += which + " " + what + ":\n  in the sequence " + ::testing::PrintToString(got) +
+                          "\n  in a fresh process " + ::testing::PrintToString(want) + "\n";
+        };
+        if (!ref.ended) {
+            differ += which + ": the fresh process did not end well\n";
+            continue;
+        }
+        compare(PicturesOf(ref.kinds[0]), RulePictures(c, load), "a fresh process's kinds against the rule");
+        compare(seq.kinds[2 * g], ref.kinds[0], "kinds when it began");
+        compare(seq.kinds[2 * g + 1], ref.kinds[1], "kinds when it ended");
+        if (casts)
+            compare(seq.casts, ref.casts, "what each digit cast");
+    }
+    return differ;
+}
+
+// Drops steps and lists while the case still fails; returns the shortest
+// failing case found and what it found.
+std::pair<SearchCase, std::string> Shrink(SearchCase c, std::string found)
+{
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        std::vector<SearchCase> tries;
+        for (size_t i = c.steps.size(); i-- > 0;) {
+            SearchCase t = c;
+            t.steps.erase(t.steps.begin() + static_cast<std::ptrdiff_t>(i));
+            tries.push_back(t);
+        }
+        for (int SearchCase::* m : {&SearchCase::before, &SearchCase::startBefore, &SearchCase::startAfter,
+                                     &SearchCase::saved}) {
+            if (c.*m == 0)
+                continue;
+            SearchCase t = c;
+            t.*m = 0;
+            tries.push_back(t);
+        }
+        if (c.layout != Layout::TitleEndsOnTitle) {
+            SearchCase t = c;
+            t.layout = Layout::TitleEndsOnTitle;
+            tries.push_back(t);
+        }
+        for (const SearchCase& t : tries) {
+            if (!Valid(t))
+                continue;
+            const std::string f = PlayAndCompare(t);
+            if (!f.empty()) {
+                c = t, found = f, smaller = true;
+                break;
+            }
+        }
+    }
+    return {c, found};
+}
+
+int EnvInt(const char* name, int otherwise)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : otherwise;
+}
+
+// The kept cases, then random ones for a bounded time (TEV_MAGIC_GEN_SECONDS,
+// from TEV_MAGIC_GEN_SEED): every game equals the same start in a fresh
+// process. A failing case is shrunk and printed in the seed file's form.
+TEST(MagicKindsSearch, EveryGameEqualsTheSameStartInAFreshProcess)
+{
+    std::vector<SearchCase> cases;
+    // TEV_MAGIC_GEN_CASE plays one case, in the seed file's form, alone.
+    const char* one = std::getenv("TEV_MAGIC_GEN_CASE");
+    std::vector<std::string> lines = one && *one ? std::vector<std::string>{one}
+                                                 : ReadLines(fs::path(TEV_TEST_DATA) / "magic_kinds_seeds.txt");
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        SearchCase c;
+        ASSERT_TRUE(Parse(line, &c) && Valid(c)) << line;
+        cases.push_back(c);
+    }
+    ASSERT_FALSE(cases.empty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(EnvInt("TEV_MAGIC_GEN_SECONDS", 45));
+    std::mt19937 rng(static_cast<unsigned>(EnvInt("TEV_MAGIC_GEN_SEED", 1)));
+    size_t ran = 0, failed = 0;
+    std::string failures;
+    for (size_t i = 0;; ++i) {
+        const bool kept = i < cases.size();
+        if (!kept && std::chrono::steady_clock::now() >= deadline)
+            break;
+        const SearchCase c = kept ? cases[i] : RandomCase(rng);
+        ++ran;
+        const std::string found = PlayAndCompare(c);
+        if (found.empty())
+            continue;
+        ++failed;
+        const auto [shortest, why] = kept ? std::pair{c, found} : Shrink(c, found);
+        failures += (kept ? "kept case: " : "shrunk case, keep it in magic_kinds_seeds.txt:\n") + Format(shortest) +
+                    "\n" + why + "\n";
+        if (failed >= 5)
+            break;
+    }
+    std::printf("magic kinds search: %zu sequences (%zu kept), %zu failed\n", ran, cases.size(), failed);
+    EXPECT_EQ(failed, 0u) << failures;
+}
 
 } // namespace
 

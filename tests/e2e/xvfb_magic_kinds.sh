@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The real game under Xvfb, driven by real X events: after each of these
+# starts, digit 1 and Ctrl cast the fireball, as after a fresh START:
+#   - a RETRY button of the folder's own (back to the title, then the demo's
+#     START script) clicked on the death notice, after a fall;
+#   - the same RETRY clicked in the main menu;
+#   - a title script that lists the kinds and begins the game itself, whose
+#     start-up script lists none;
+#   - a start-up script (start state 3) that lists the kinds and ends on the
+#     title, whose START script lists none.
+# The fireball's sound is a WAVE the sound buffer does not take, so each
+# cast of it says so on stderr: that line is what the cast is known by.
+set -u
+G=${TEVLEGEND:?}
+DEMO=${TEV_DEMO_DIR:?}
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/common.sh"
+need_tools xvfb-run xdotool xlsfonts import convert python3 sox setsid
+work_on_copy "$DEMO"
+base=$work/game
+cd "$base" || exit 1
+sed -i '2s/^0!/1!/' config.jcf # the title at once, no logo
+# Nobody in the way: the path north from the start leads to the door.
+printf 'EOF' > Script/demo_monster.jsr
+printf 'EOF' > Script/demo_npc.jsr
+sox -n -b 24 -r 22050 -c 1 Resource/wav/fire.wav synth 0.2 sine 440 || { echo "FAIL: sox"; exit 1; }
+# The door fells the role.
+printf 'SetMeProp(addhp,-100000)\r\nEOF\r\n' > Script/door1.jsr
+printf 'LaunchTitle()\r\nReadAScriptFile("gameinit")\r\nEOF\r\n' > Script/retry.jsr
+retry() { printf '"button",%s,"%s","ui_btn_start",0,5,%s,%s,120,36,0,0,120,36,"True","True","s_retry","NULL","NULL"\r\n' "$@"; }
+for f in dead_frame mainmenu_frame; do
+  grep -av '^"EOF"' "ui/$f.jui" > "$work/$f.jui"
+done
+{ cat "$work/dead_frame.jui"; retry 9 dead_retry 280 190; printf '"EOF"\r\n'; } > ui/dead_frame.jui
+{ cat "$work/mainmenu_frame.jui"; retry 9 menu_retry 90 420; printf '"EOF"\r\n'; } > ui/mainmenu_frame.jui
+# A START script that lists no kinds: the demo's, less its list.
+grep -av 'MagicKindList' Script/gameinit.jsr > Script/newgame.jsr
+report='tevlegend: 建立声音次缓冲区失败！'
+
+# Each start plays a folder of its own, made from the one above.
+folder() {
+  rm -rf "$work/$1"
+  cp -r "$base" "$work/$1"
+}
+folder fresh
+folder death_retry
+folder menu_retry
+folder title_begins
+printf 'ReadAScriptFile("MagicKindList")\r\nLaunchGame()\r\nEOF\r\n' > "$work/title_begins/Script/title.jsr"
+cp "$work/title_begins/Script/newgame.jsr" "$work/title_begins/Script/gameinit.jsr"
+folder startup_title
+sed -i '2s/^1!/3!/' "$work/startup_title/config.jcf"
+printf 'ReadAScriptFile("MagicKindList")\r\nLaunchTitle()\r\nEOF\r\n' > "$work/startup_title/Script/gameinit.jsr"
+sed -i 's/s_gameinit/s_newgame/' "$work/startup_title/ui/title_frame.jui"
+
+# The colour of a picture's pixel, and whether the screen shows it at a point.
+cat > "$work/pixel.py" <<'PY'
+import subprocess, sys
+def at(path, x, y):
+    out = subprocess.run(["convert", path, "-crop", "1x1+%s+%s" % (x, y), "-depth", "8", "rgb:-"],
+                         capture_output=True).stdout
+    return tuple(out[:3])
+shot, sx, sy, pic, px, py = sys.argv[1:7]
+a, b = at(shot, sx, sy), at(pic, px, py)
+sys.exit(0 if len(a) == 3 and len(b) == 3 and all(abs(p - q) <= 12 for p, q in zip(a, b)) else 1)
+PY
+
+cat > "$work/run.sh" <<INNER
+. "$HERE/game_window.sh"
+R="$work/results"
+say() { echo "\$1" >> "\$R"; }
+bmp=$base/Resource/bmp
+# Waits up to 30 s (\$6 looks, a quarter second apart) for the screen to
+# show pixel (\$4, \$5) of picture \$3 at (\$1, \$2): a frame of the game is up.
+shows() {
+  local i
+  for i in \$(seq 1 \${6:-120}); do
+    import -window root -crop 640x480+0+0 "$work/probe.png"
+    python3 "$work/pixel.py" "$work/probe.png" \$1 \$2 "\$bmp/\$3.bmp" \$4 \$5 && return 0
+    kill -0 \$pid 2>/dev/null || return 1
+    sleep 0.25
+  done
+  return 1
+}
+title() { shows 320 100 ui_title_bg 320 100; }
+dead_notice() { shows 150 140 ui_dead_panel 20 110 \${1:-120}; }
+menu() { shows 50 300 ui_menu_panel 20 220 \${1:-120}; }
+# Digit 1 and Ctrl, again and again until the fireball's cast is on stderr
+# (30 s at most).
+casts_fireball() {
+  local i
+  for i in \$(seq 1 60); do
+    xdotool key 1; xdotool keydown Control_L; sleep 0.1; xdotool keyup Control_L
+    grep -qxF '$report' "\$out" && return 0
+    kill -0 \$pid 2>/dev/null || return 1
+    sleep 0.4
+  done
+  return 1
+}
+# The game in the folder \$1, in a process group of its own; ended when the
+# start is done, whatever happens.
+start_game() {
+  cd "$work/\$1"
+  # The game takes its cursor 32 pixels up and left of the system pointer:
+  # from here it starts at the middle of the screen, (320, 240).
+  xdotool mousemove 352 272
+  cx=320; cy=240
+  out=$work/\$1.out
+  SDL_AUDIODRIVER=dummy setsid "$G" > "\$out" 2>&1 &
+  pid=\$!
+  trap 'kill -KILL -- -\$pid 2>/dev/null' EXIT
+  wait_game_window \$pid "\$out" || { say "FAIL: \$1: no window"; return 1; }
+  xdotool windowactivate --sync "\$wid" 2>/dev/null
+  xdotool windowfocus --sync "\$wid" 2>/dev/null
+}
+stop_game() {
+  end_game \$pid "$work/\$1.exit" > /dev/null || kill -KILL -- -\$pid 2>/dev/null
+  trap - EXIT
+}
+# The game's cursor moved to (x, y) by relative motion, as a mouse moves
+# it, and clicked there.
+click() { xdotool mousemove_relative -- \$((\$1 - cx)) \$((\$2 - cy)); cx=\$1; cy=\$2; sleep 0.2; xdotool click 1; }
+result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
+click_start() { title && click 160 314; }
+# Clicks (\$1, \$2) until the frame that \$3 looks for is gone (10 s at most):
+# a frame just opened may not take a click yet.
+click_away() {
+  local i
+  for i in \$(seq 1 20); do
+    click \$1 \$2
+    sleep 0.3
+    \$3 1 || return 0
+  done
+  return 1
+}
+
+start_game fresh && {
+  result "a fresh START: the title shows" click_start
+  result "a fresh START: 1 and Ctrl cast the fireball" casts_fireball
+  stop_game fresh
+}
+start_game death_retry && {
+  result "death notice: START" click_start
+  xdotool keydown w
+  result "death notice: the door fells the role and the notice shows" dead_notice
+  xdotool keyup w
+  result "death notice: RETRY" "click_away 340 208 dead_notice"
+  result "death notice: after RETRY, 1 and Ctrl cast the fireball" casts_fireball
+  stop_game death_retry
+}
+start_game menu_retry && {
+  result "menu: START" click_start
+  # Esc opens the menu once play has begun.
+  for i in \$(seq 1 20); do
+    xdotool key Escape
+    menu 8 && break
+  done
+  result "menu: Esc opens the menu" menu
+  result "menu: RETRY" "click_away 150 438 menu"
+  result "menu: after RETRY, 1 and Ctrl cast the fireball" casts_fireball
+  stop_game menu_retry
+}
+start_game title_begins && {
+  result "a title script that begins the game: 1 and Ctrl cast the fireball" casts_fireball
+  stop_game title_begins
+}
+start_game startup_title && {
+  result "a start-up that ends on the title: START" click_start
+  result "a start-up that ends on the title: 1 and Ctrl cast the fireball" casts_fireball
+  stop_game startup_title
+}
+INNER
+
+rm -f "$work/results"
+timeout -k 5 400 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || fail "run"
+cat "$work/results" 2>/dev/null
+n=$(grep -c FAIL "$work/results" 2>/dev/null)
+fails=$((fails + ${n:-1}))
+check "five starts checked" "[ \$(grep -c '^ok: .*cast the fireball' '$work/results' 2>/dev/null) -eq 5 ]"
+if [ $fails -ne 0 ]; then
+  for f in fresh death_retry menu_retry title_begins startup_title; do
+    echo "---- $f said:"; head -n 10 "$work/$f.out" 2>/dev/null
+  done
+fi
+echo "xvfb magic kinds checks: $fails failed"
+[ $fails -eq 0 ]
