@@ -189,6 +189,19 @@ shows_within() {
   shift 2
   within "$secs" shot_passes "$file" "$@"
 }
+# Inside an X session: a digest of the whole screen's pixels; whether the
+# screen differs from the digest $1; the command $2... (X events) run and
+# the screen then waited for, up to $1 seconds, until it shows their effect
+# (differs from before them; fails when it does not).
+screen_digest() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
+screen_differs() { [ "$(screen_digest)" != "$1" ]; }
+changes_screen() {
+  local secs=$1 d0
+  shift
+  d0=$(screen_digest)
+  "$@"
+  within "$secs" screen_differs "$d0"
+}
 # Inside an X session: waits up to $2 seconds (10) for the screen's corner to
 # differ from the screenshot $1.
 differs() { shot_to "$1.now.png" && ! cmp -s <(convert "$1" rgb:- 2>/dev/null) <(convert "$1.now.png" rgb:- 2>/dev/null); }
