@@ -76,8 +76,16 @@ shot() { shot_to "$shots/\$1.png"; }
 shows() { shows_within "\${3:-10}" "$shots/\$1.png" python3 "$work/look.py" "$shots/\$1.png" "\$2" "\${4:-}"; }
 # The key \$1 held down for \$2 frames the game presents.
 hold() { xdotool keydown "\$1"; frames_pass "\$2"; xdotool keyup "\$1"; }
-# The key \$1 held down until the screen shows \$2 (see shows).
-hold_until() { xdotool keydown "\$1"; shows "\$2" "\$3" "\${4:-10}"; xdotool keyup "\$1"; }
+# The key \$1 held down until the screen shows \$3 (see shows; the shot
+# kept as \$2, up to \$4 seconds, \$5 the other shot).
+hold_until() {
+  local rc
+  xdotool keydown "\$1"
+  shows "\$2" "\$3" "\${4:-10}" "\${5:-}"
+  rc=\$?
+  xdotool keyup "\$1"
+  return \$rc
+}
 shows play-village village 60 || echo "FAIL: play did not show"
 $1
 end_game \$pid "$work/exit" || exit 1
@@ -96,8 +104,10 @@ cp "$shots/play-village.png" "$work/village-first.png"
 #    The frames of play are presented without a GPU emulated on the CPU.
 run_game '
 gpu0=$(emulated_gpu_ticks $pid)
-hold w 3; hold Control_L 2
-shows play-cast fire 10 "'"$work"'/village-first.png" || echo "FAIL: no fireball seen"
+hold w 3
+# Ctrl held until a fireball is seen in flight (held, the role casts again
+# and again: a screenshot on a loaded machine may come after one ball).
+hold_until Control_L play-cast fire 10 "'"$work"'/village-first.png" || echo "FAIL: no fireball seen"
 shows play-cast-spent no_fire 10 "'"$work"'/village-first.png" || echo "FAIL: the fireball stays"
 hold Escape 2
 shows play-menu menu || echo "FAIL: no menu"
