@@ -26,8 +26,7 @@ set -u
 start_editor "$T" "$work/game" "$work/editor.out"
 main=\$wid
 say() { echo "\$1" >> "$work/results"; }
-xdotool key --window "\$main" ctrl+d
-sleep 1.5
+changes_screen 30 xdotool key --window "\$main" ctrl+d || say "FAIL Ctrl+D showed no map"
 se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
 npc=\$(key_opens "\$se" F1 '添加活动NPC') || { say "FAIL no NPC editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$npc" 2>/dev/null
