@@ -62,7 +62,7 @@ sleep 0.3
 # where the box stood shows the same highlight as before.
 role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL no role editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$role" 2>/dev/null
-sleep 0.5
+within 10 painted "\$role"
 click_in "\$role" 260 79
 import -window "\$role" -crop 36x140+208+72 "$work/strip-before.png"
 click_in "\$role" 215 139 1 3
