@@ -141,12 +141,13 @@ fi
 sleep 0.5
 kill -0 \$pid 2>/dev/null && say "ok Enter, the default answer, keeps the editor" || say "FAIL the editor ended after Enter"
 xdotool key --window "\$main" ctrl+s
-sleep 1
+within 30 eval 'head -1 "$maps/demo.jmap" | grep -q "^20,15,3,320,240"'
 cp "$maps/demo.jmap" "$work/demo-role"
 quit_by_menu
-sleep 1
+# The editor ends, or a question shows.
+within 10 eval '! runs \$pid || [ -n "\$(visible "\$box")" ]'
 [ -z "\$(visible "\$box")" ] && say "ok no question on the saved map" || { say "FAIL a question on the saved map"; xdotool key y; }
-for i in \$(seq 1 30); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+within 10 eval "! runs \$pid"
 kill -0 \$pid 2>/dev/null && { say "FAIL 退出 on the saved map left the editor running"; kill \$pid; } || say "ok 退出 on the saved map ended the editor"
 wait \$pid 2>/dev/null
 exit 0
