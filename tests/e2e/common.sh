@@ -229,14 +229,12 @@ desktop_fonts() {
 # Inside an X session: a window manager (openbox) for the tests where window
 # management matters (tooltips, close buttons, full screen), waited for
 # until it manages the screen; sets $wm_pid.
+wm_manages() { wmctrl -m 2>/dev/null | grep -qi openbox; }
 start_wm() {
-  local i
-  openbox --sm-disable >/dev/null 2>&1 &
+  (close_inherited; exec openbox --sm-disable < /dev/null > /dev/null 2>&1) &
   wm_pid=$!
-  for i in $(seq 1 100); do
-    wmctrl -m 2>/dev/null | grep -qi openbox && return 0
-    sleep 0.1
-  done
+  at_exit "kill $wm_pid 2>/dev/null"
+  within 20 wm_manages && return 0
   echo "FAIL: the window manager did not start"
   return 1
 }
