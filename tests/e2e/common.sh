@@ -1,4 +1,33 @@
 # Shared opening of the real-window scripts: sourced, not run.
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Commands run once when the script ends, however it ends (a signal that
+# ends it included), the last one added first.
+exit_actions=()
+run_exit_actions() { local a; for a in "${exit_actions[@]}"; do eval "$a"; done; }
+at_exit() {
+  exit_actions=("$1" "${exit_actions[@]}")
+  trap run_exit_actions EXIT
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+  trap 'exit 129' HUP
+}
+
+# Milliseconds of the wall clock.
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((10#$t / 1000)); }
+# Runs the command $2... every tenth of a second until it succeeds (status
+# 0) or $1 whole seconds have passed (status 1). Every wait of the real-window
+# tests goes through it: each waits for what it checks, with a deadline that
+# a loaded machine meets.
+within() {
+  local end=$(($(now_ms) + $1 * 1000))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "$(now_ms)" -ge $end ] && return 1
+    sleep 0.1
+  done
+}
 
 # Stops the script when one of the named programs is missing.
 need_tools() {
@@ -11,7 +40,7 @@ need_tools() {
 # A work folder $work, removed at exit.
 work_folder() {
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  at_exit 'rm -rf "$work"'
 }
 
 # A work folder removed at exit, holding a copy of the game folder $1 as
@@ -40,40 +69,143 @@ check() { if eval "$2"; then pass "$1"; else fail "$1"; fi; }
 # Inside the X session: the id of a shown window whose name matches $1, and
 # the same after waiting up to 10 s for it (fails when none comes).
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+window_named() { w=$(visible "$1") && [ -n "$w" ]; }
 wait_for() {
-  local i w
-  for i in $(seq 1 100); do
-    w=$(visible "$1")
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
+  local w
+  within 20 window_named "$1" && echo "$w"
 }
 
 # Inside the X session: brings window $1 to the front, presses the key $2
 # and waits for the window named $3 (its id on standard output).
 key_opens() { xdotool windowactivate --sync "$1" 2>/dev/null; xdotool key "$2"; wait_for "$3"; }
-# Waits up to 2 s for no window named $1 to be shown.
-gone() {
-  local i
-  for i in $(seq 1 20); do [ -z "$(visible "$1")" ] && return 0; sleep 0.1; done
-  return 1
-}
+# Waits up to 10 s for no window named $1 to be shown.
+not_shown() { [ -z "$(visible "$1")" ]; }
+gone() { within 10 not_shown "$1"; }
 # A click of button $5 (1 unless given), repeated $4 times (a double click
-# with 2), at (x, y) = ($2, $3) of window $1's client area.
-click_in() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click --repeat "${4:-1}" --delay 120 "${5:-1}"; sleep 0.5; }
+# with 2), at (x, y) = ($2, $3) of window $1's client area, once the pointer
+# is seen there; then half a second for the editor's widgets to take it (the
+# editor shows nothing a test could wait on for every click).
+click_in() {
+  xdotool mousemove --sync --window "$1" "$2" "$3"
+  xdotool click --repeat "${4:-1}" --delay 120 "${5:-1}"
+  sleep 0.5
+}
 
 # Inside an X session (with a desktop's core fonts): the editor $1 started
-# for the game folder $2 (as tools/edit.sh starts it), its output in $3, and
-# its main window waited for; sets $pid and $wid.
+# for the game folder $2 (as tools/edit.sh starts it) as start_program
+# starts it, its output in $3, and its main window waited for until it is
+# shown and painted; sets $pid and $wid.
 start_editor() {
   desktop_fonts || exit 1
   export QT_QPA_PLATFORM=xcb
-  "$1" "$2" > "$3" 2>&1 &
-  pid=$!
-  wid=$(wait_for '☆tilesmith★') || { echo "FAIL: no main window"; kill $pid; exit 1; }
-  sleep 0.5
+  start_program "$3" "$3" "$1" "$2"
+  wid=$(wait_for '☆tilesmith★') || { echo "FAIL: no main window"; exit 1; }
+  within 20 painted "$wid" || { echo "FAIL: the main window is not painted"; exit 1; }
 }
+
+# Inside an X session: the window $1 shows more than one colour (a window
+# that is mapped but not yet painted shows its background alone).
+painted() {
+  [ "$(import -window "$1" -format '%k' info: 2>/dev/null)" -gt 1 ] 2>/dev/null
+}
+
+# Closes every descriptor above 2 that this shell holds: a program started
+# by a test must not keep the test runner's pipes or locks open.
+close_inherited() {
+  local fd
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] && eval "exec $fd>&-"
+  done 2>/dev/null
+}
+
+# Starts the command $3... in a process group of its own, standard input
+# from /dev/null, standard output appended to the file $1 and standard error
+# to $2 (the same file for both when $1 = $2), holding none of the
+# descriptors this shell inherited. A game started so counts the frames it
+# presents in $1.frames (see frames_pass) when frame_counter was built. Sets
+# $pid and $frames; the whole group is ended when the script ends, however
+# it ends.
+start_program() {
+  local out=$1 err=$2
+  shift 2
+  frames=$out.frames
+  rm -f "$frames"
+  (
+    close_inherited
+    if [ -n "${E2E_FRAME_COUNTER:-}" ]; then
+      export LD_PRELOAD=$E2E_FRAME_COUNTER FRAME_COUNT_OUT=$frames
+    fi
+    if [ "$err" = "$out" ]; then
+      exec setsid "$@" < /dev/null >> "$out" 2>&1
+    else
+      exec setsid "$@" < /dev/null >> "$out" 2>> "$err"
+    fi
+  ) &
+  pid=$!
+  at_exit "end_group $pid"
+}
+
+# Whether the process $1 still runs.
+runs() { kill -0 "$1" 2>/dev/null; }
+# Whether a process of the group $1 is still running (not merely a zombie
+# waiting to be reaped).
+group_runs() { ps -e -o pgid=,stat= 2>/dev/null | awk -v g="$1" '$1 == g && $2 !~ /^Z/ {f = 1} END {exit !f}'; }
+# Ends the process group $1 (started by start_program): SIGTERM, then
+# SIGKILL when it still runs 5 s later.
+end_group() {
+  group_runs "$1" || return 0
+  kill -TERM -- -"$1" 2>/dev/null
+  within 5 eval "! group_runs $1" || kill -KILL -- -"$1" 2>/dev/null
+}
+
+# Builds the frame counter (tests/e2e/frame_count.c) into the work folder
+# and has start_program preload it into the games it starts, inner scripts
+# run under xvfb-run included.
+frame_counter() {
+  export E2E_FRAME_COUNTER=$work/frame_count.so
+  cc -O2 -shared -fPIC -o "$E2E_FRAME_COUNTER" "$E2E_DIR/frame_count.c" -ldl ||
+    { echo "FAIL: the frame counter does not build"; exit 1; }
+}
+# The frames the game last started has presented so far.
+frames_now() { local n=0; { read -r n < "$frames"; } 2>/dev/null; echo "${n:-0}"; }
+frames_reach() { [ "$(frames_now)" -ge "$1" ]; }
+# Waits until the game has presented $1 more frames (so read its input as
+# often), up to $2 seconds (20); says so and fails when it has not.
+frames_pass() {
+  local goal=$(($(frames_now) + $1))
+  within "${2:-20}" frames_reach $goal && return 0
+  echo "FAIL: the game presented $(($(frames_now) + $1 - goal)) of $1 frames in ${2:-20} s"
+  return 1
+}
+
+# Inside an X session: screenshots of the screen's top-left 640x480 (or
+# the size $shot_size) into the file $2 until the command $3... succeeds
+# (it looks at that file), for up to $1 seconds; the last one stays.
+shot_to() { import -window root -crop "${shot_size:-640x480}+0+0" "$1" 2>/dev/null; }
+shot_passes() { local f=$1; shift; shot_to "$f" && "$@"; }
+shows_within() {
+  local secs=$1 file=$2
+  shift 2
+  within "$secs" shot_passes "$file" "$@"
+}
+# Inside an X session: a digest of the whole screen's pixels; whether the
+# screen differs from the digest $1; the command $2... (X events) run and
+# the screen then waited for, up to $1 seconds, until it shows their effect
+# (differs from before them; fails when it does not).
+screen_digest() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
+screen_differs() { [ "$(screen_digest)" != "$1" ]; }
+changes_screen() {
+  local secs=$1 d0
+  shift
+  d0=$(screen_digest)
+  "$@"
+  within "$secs" screen_differs "$d0"
+}
+# Inside an X session: waits up to $2 seconds (10) for the screen's corner to
+# differ from the screenshot $1.
+differs() { shot_to "$1.now.png" && ! cmp -s <(convert "$1" rgb:- 2>/dev/null) <(convert "$1.now.png" rgb:- 2>/dev/null); }
+changes_from() { within "${2:-10}" differs "$1"; }
 
 # Runs the script $work/run.sh on an X server of its own (a 1280×1024
 # screen) for at most $1 seconds, shows what it wrote to $work/results and
@@ -97,14 +229,12 @@ desktop_fonts() {
 # Inside an X session: a window manager (openbox) for the tests where window
 # management matters (tooltips, close buttons, full screen), waited for
 # until it manages the screen; sets $wm_pid.
+wm_manages() { wmctrl -m 2>/dev/null | grep -qi openbox; }
 start_wm() {
-  local i
-  openbox --sm-disable >/dev/null 2>&1 &
+  (close_inherited; exec openbox --sm-disable < /dev/null > /dev/null 2>&1) &
   wm_pid=$!
-  for i in $(seq 1 100); do
-    wmctrl -m 2>/dev/null | grep -qi openbox && return 0
-    sleep 0.1
-  done
+  at_exit "kill $wm_pid 2>/dev/null"
+  within 20 wm_manages && return 0
   echo "FAIL: the window manager did not start"
   return 1
 }
@@ -123,8 +253,8 @@ shown_top_windows() {
 # ends, however it ends.
 start_editor_under_wm() {
   start_wm > /dev/null || { echo "FAIL: the window manager did not start"; exit 1; }
+  at_exit 'kill $wm_pid 2>/dev/null'
   start_editor "$@"
-  trap 'kill $pid 2>/dev/null; kill $wm_pid 2>/dev/null' EXIT
 }
 
 # Inside an X session, with the editor's main window $wid: the remembered

@@ -1,30 +1,46 @@
 # Sourced by the inner scripts that run the real game under Xvfb.
-E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$E2E_DIR/common.sh"
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/common.sh"
+
+# The real game ($TEVLEGEND) started in the current folder as start_program
+# starts it, with the audio driver $SDL_AUDIODRIVER (dummy unless set), its
+# output (both streams) appended to the file $1; sets $pid and $frames.
+start_game() {
+  start_program "$1" "$1" env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "${TEVLEGEND:?}"
+}
 
 # Waits for the game's window ($1: the game's pid, $2: its output file) and
+# for the first frame the game presents in it (when it counts them), and
 # sets wid; without a window it shows what the game said and fails.
+game_window_up() {
+  wid=$(xdotool search --name 'Tev Legend by Jex' 2>/dev/null | head -1)
+  [ -n "$wid" ] || ! kill -0 "$1" 2>/dev/null
+}
 wait_game_window() {
   desktop_fonts || { kill "$1" 2>/dev/null; return 1; }
-  for i in $(seq 1 300); do
-    wid=$(xdotool search --name 'Tev Legend by Jex' 2>/dev/null | head -1)
-    [ -n "$wid" ] && return 0
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.05
-  done
-  echo "no window; the game said:"; cat "$2"
-  kill "$1" 2>/dev/null
-  return 1
+  within 30 game_window_up "$1"
+  if [ -z "${wid:-}" ]; then
+    echo "no window; the game said:"; cat "$2"
+    kill "$1" 2>/dev/null
+    return 1
+  fi
+  # The first frame, or a report box before it (a box is painted only when
+  # it must be, not frame after frame).
+  [ -z "${E2E_FRAME_COUNTER:-}" ] || within 30 frames_reach 1 || echo "FAIL: the game presented nothing in 30 s"
 }
 
 # Ends the game the way a session ends it (SIGTERM becomes SDL's quit event)
-# and writes "exit <code>" to $2.
+# and writes "exit <code>" to $2; a game still running 10 s later is killed
+# with its group and the call fails.
 end_game() {
   kill -TERM "$1"
-  for i in $(seq 1 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$1" 2>/dev/null; then kill -9 "$1"; echo "did not end"; return 1; fi
-  wait "$1"
-  echo "exit $?" > "$2"
+  if within 10 eval "! runs $1"; then
+    wait "$1"
+    echo "exit $?" > "$2"
+    return 0
+  fi
+  kill -KILL -- -"$1" 2>/dev/null
+  echo "did not end"
+  return 1
 }
 
 # Clock ticks of CPU (user and system) spent so far by the threads of the
@@ -41,31 +57,28 @@ emulated_gpu_ticks() {
   echo $total
 }
 
-# Waits up to 10 s for the report box that the headless harness drew as
+# Waits up to 20 s for the report box that the headless harness drew as
 # $1.ppm (where it lies: $1.txt) to show in the game's window; fails at once
 # when the game ($pid, if set) has ended. $2: the picture's scale on the
 # screen (1), $3: the size of the screen's corner compared (640x480), $4:
 # the share of the box's pixels that must be alike (0.99). The last
 # screenshot is left as $1.shot.png.
-box_shows() {
-  local i
-  for i in $(seq 1 40); do
-    import -window root -crop "${3:-640x480}+0+0" "$1.shot.png"
+box_seen() {
+  import -window root -crop "${3:-640x480}+0+0" "$1.shot.png" &&
     python3 "$E2E_DIR/box_match.py" "$1.shot.png" "$1.ppm" "$1.txt" "${2:-1}" "${4:-0.99}" > /dev/null && return 0
-    [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null && return 1
-    sleep 0.25
-  done
+  [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null && box_ended=1
   return 1
 }
-# Waits up to 5 s for that box to be gone from the window.
-box_gone() {
-  local i
-  for i in $(seq 1 20); do
-    import -window root -crop 640x480+0+0 "$1.shot.png"
-    python3 "$E2E_DIR/box_match.py" "$1.shot.png" "$1.ppm" "$1.txt" > /dev/null || return 0
-    sleep 0.25
-  done
-  return 1
+box_seen_or_ended() { box_seen "$@" || [ -n "$box_ended" ]; }
+box_shows() {
+  box_ended=
+  within 20 box_seen_or_ended "$@" && [ -z "$box_ended" ]
 }
+# Waits up to 10 s for that box to be gone from the window.
+box_away() {
+  import -window root -crop 640x480+0+0 "$1.shot.png" &&
+    ! python3 "$E2E_DIR/box_match.py" "$1.shot.png" "$1.ppm" "$1.txt" > /dev/null
+}
+box_gone() { within 10 box_away "$1"; }
 # The middle of that box's OK button, "x y" in the window.
 ok_centre() { awk '{print $5 + int($7 / 2), $6 + int($8 / 2)}' "$1.txt"; }

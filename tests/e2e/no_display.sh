@@ -20,10 +20,12 @@ rc=$?
 check "ends by itself, failing (exit $rc)" "[ $rc -ne 0 ] && [ $rc -ne 124 ]"
 check "says there is no display" "grep -q 'no display to show the window on' '$work/err'"
 
-env -u WAYLAND_DISPLAY DISPLAY=:$n SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-  timeout 3 "$G" > "$work/out2" 2> "$work/err2"
-rc=$?
-check "runs on a driver asked for by name (exit $rc)" "[ $rc -eq 124 ]"
+# On a driver named, the game shows its frames there until it is ended.
+frame_counter
+start_program "$work/out2" "$work/err2" env -u WAYLAND_DISPLAY DISPLAY=:$n SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$G"
+check "runs on a driver asked for by name (frames presented: $(frames_pass 20 30; frames_now))" \
+  "frames_reach 20 && runs $pid"
+end_group $pid
 
 echo "no display checks: $fails failed"
 [ $fails -eq 0 ]

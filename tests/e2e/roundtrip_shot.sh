@@ -8,9 +8,10 @@ G=${TEVLEGEND:?}
 MADE=${TEV_ROUNDTRIP_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool import convert python3
+need_tools xvfb-run xdotool import convert python3 cc
 [ -d "$MADE/game" ] || { echo "FAIL: no folder $MADE/game (the editor's half did not run)"; exit 1; }
 work_on_copy "$MADE/game"
+frame_counter
 # The second line of config.jcf is the start state.
 python3 - "$work/game/config.jcf" <<'PY'
 import sys
@@ -22,22 +23,25 @@ PY
 shots=${TEV_SHOT_DIR:-$work}
 mkdir -p "$shots"
 
+# The colours in the map view (593x321 at 23,23) of a screenshot.
+map_colours() { convert "$1" -crop 593x321+23+23 +repage -unique-colors -format '%w' info:; }
+# The map shows once its view holds many colours, not one.
 cat > "$work/run.sh" <<INNER
-cd "$work/game"
-SDL_AUDIODRIVER=dummy "$G" > "$work/game.out" 2>&1 &
-pid=\$!
 . "$HERE/game_window.sh"
+$(declare -f map_colours)
+map_shown() { [ "\$(map_colours "$shots/roundtrip-game.png")" -gt 20 ] 2>/dev/null; }
+cd "$work/game"
+start_game "$work/game.out"
 wait_game_window \$pid "$work/game.out" || exit 1
-sleep 2
-import -window root -crop 640x480+0+0 "$shots/roundtrip-game.png"
+shows_within 30 "$shots/roundtrip-game.png" map_shown
 end_game \$pid "$work/exit" || exit 1
 INNER
-timeout 90 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || { echo "FAIL: run"; exit 1; }
+timeout -k 5 90 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || { echo "FAIL: run"; exit 1; }
 grep -q 'exit 0' "$work/exit" || { echo "FAIL: the game ended with $(cat "$work/exit")"; cat "$work/game.out"; exit 1; }
 [ -s "$shots/roundtrip-game.png" ] || { echo "FAIL: no screenshot"; exit 1; }
 if grep -q 'msgbox\|失败\|出错' "$work/game.out"; then echo "FAIL: the game reported:"; cat "$work/game.out"; exit 1; fi
 # The map view (593x321 at 23,23) shows the map: many colours, not one.
-colours=$(convert "$shots/roundtrip-game.png" -crop 593x321+23+23 +repage -unique-colors -format '%w' info:)
+colours=$(map_colours "$shots/roundtrip-game.png")
 echo "colours in the map view: $colours"
 [ "${colours:-0}" -gt 20 ] || { echo "FAIL: the map view is nearly empty"; exit 1; }
 echo "ok: the editor-made folder plays; screenshot $shots/roundtrip-game.png"

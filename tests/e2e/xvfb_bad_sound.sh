@@ -12,8 +12,9 @@ H=${TEVLEGEND_HEADLESS:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool xlsfonts openbox wmctrl import convert python3 sox setsid
+need_tools xvfb-run xdotool xlsfonts openbox wmctrl import convert python3 sox setsid cc
 demo_in_play "$DEMO"
+frame_counter
 # No monsters: nothing but the cast may happen in the few seconds of play.
 printf 'EOF' > "$work/game/Script/demo_monster.jsr"
 sox -n -b 24 -r 22050 -c 1 "$work/game/Resource/wav/fire.wav" synth 0.2 sine 440 || { echo "FAIL: sox"; exit 1; }
@@ -34,24 +35,18 @@ say() { echo "\$1" >> "\$R"; }
 result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
 start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
 cd "$work/game"
-# The game in a process group of its own, ended whatever happens here.
-SDL_AUDIODRIVER=dummy setsid "$G" > "$work/game.out" 2>&1 &
-pid=\$!
-trap 'kill -KILL -- -\$pid 2>/dev/null' EXIT
-trap 'exit 1' TERM INT HUP
+start_game "$work/game.out"
 wait_game_window \$pid "$work/game.out" || { say "FAIL: no window"; exit 1; }
 xdotool windowactivate --sync "\$wid" 2>/dev/null
-# Ctrl casts the fireball once play has begun: pressed until the first box
-# shows (a deadline of 30 s on a loaded machine).
+# Ctrl casts the fireball once play has begun: held for two frames the game
+# presents, again until the first box shows (a deadline of 30 s on a loaded
+# machine).
+cast_shows_box() {
+  xdotool keydown Control_L; frames_pass 2 10; xdotool keyup Control_L
+  box_seen "$work/boxes/box-1" || { frames_pass 2 10; box_seen "$work/boxes/box-1"; }
+}
 shown=no
-for i in \$(seq 1 60); do
-  xdotool keydown Control_L; sleep 0.1; xdotool keyup Control_L
-  import -window root -crop 640x480+0+0 "$work/boxes/box-1.shot.png"
-  if python3 "$HERE/box_match.py" "$work/boxes/box-1.shot.png" "$work/boxes/box-1.ppm" "$work/boxes/box-1.txt" 1 0.99 \
-      > /dev/null; then shown=yes; break; fi
-  kill -0 \$pid 2>/dev/null || break
-  sleep 0.4
-done
+within 30 cast_shows_box && shown=yes
 result "the first cast shows the buffer's report in the game's box" "[ \$shown = yes ]"
 xdotool key Return
 result "Return closes it and the file with its reason shows" "box_shows $work/boxes/box-2"

@@ -12,8 +12,9 @@ G=${TEVLEGEND:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool import convert python3
+need_tools xvfb-run xdotool import convert python3 cc
 demo_in_play "$DEMO"
+frame_counter
 # The people stay out of the way: the role stands where it started. It
 # carries all three books. Only the bat roams: a slime starts where the
 # cast with Esc aims, and its kill could bring a level-up notice over the
@@ -27,67 +28,79 @@ sed -i -e 's/AddItem("book1")/AddItem("book1")\r\nAddItem("book2")\r\nAddItem("b
 rm -f "$shots"/first-minute-*.png
 
 cat > "$work/run.sh" <<INNER
+. "$HERE/game_window.sh"
 cd "$work/game"
 # The game takes its cursor 32 pixels up and left of the system pointer:
 # from here it starts at the middle of the screen, (320, 240).
-xdotool mousemove 352 272
-SDL_AUDIODRIVER=dummy "$G" >> "$work/game.out" 2>&1 &
-pid=\$!
-. "$HERE/game_window.sh"
+xdotool mousemove --sync 352 272
+start_game "$work/game.out"
 wait_game_window \$pid "$work/game.out" || exit 1
 xdotool windowfocus --sync "\$wid" 2>/dev/null
-shot() { import -window root -crop 640x480+0+0 "$shots/\$1.png"; }
-# The game's cursor moved to (x, y) by relative motion, as a mouse moves it.
+shot() { shot_to "$shots/\$1.png"; }
+# Whether the screen shows \$2 (see look.py, with the shot named \$3 as
+# its other shot), waited for up to \$4 seconds (10); the screenshot is kept
+# as \$1.
+shows() {
+  shows_within "\${4:-10}" "$shots/\$1.png" python3 "$work/look.py" "$shots/\$1.png" "\$2" "$shots/\${3:-none}.png"
+}
+# The panel's magic name, once it differs from the one in the shot \$2,
+# kept as \$1.
+name_differs() { ! python3 "$work/look.py" "\$1" name "\$2"; }
+name_changes() { shows_within 10 "$shots/\$1.png" name_differs "$shots/\$1.png" "$shots/\$2.png"; }
+# The game's cursor moved to (x, y) by relative motion, as a mouse moves it,
+# and the motion read by the game.
 cx=320; cy=240
-to() { xdotool mousemove_relative -- \$((\$1 - cx)) \$((\$2 - cy)); cx=\$1; cy=\$2; sleep 0.2; }
-click() { to \$1 \$2; xdotool click 1; sleep 0.6; }
+to() { xdotool mousemove_relative -- \$((\$1 - cx)) \$((\$2 - cy)); cx=\$1; cy=\$2; frames_pass 2; }
+# A button (\$3, the left one unless given) pressed and let go at (x, y),
+# each read by the game, which then shows the frames it opens.
+click() { to \$1 \$2; xdotool mousedown \${3:-1}; frames_pass 2; xdotool mouseup \${3:-1}; frames_pass 4; }
 # A click on the middle of a frame's element, where the frame file puts it.
 click_on() { click \$(python3 "$HERE/frame_area.py" "$work/game/ui/\$1.jui" "\$2" middle); }
-tap_esc() { xdotool keydown Escape; sleep 0.15; xdotool keyup Escape; }
-for i in \$(seq 40); do
-  shot probe
-  python3 "$work/look.py" "$shots/probe.png" village && break
-  sleep 0.5
-done
+# A key pressed for two frames of the game.
+tap() { xdotool keydown "\$1"; frames_pass 2; xdotool keyup "\$1"; }
+shows first-minute-start village || echo "FAIL: play did not show"
 # Ice, then thunder chosen; Esc; SAVE, SLOT 1, OK, and a click where the
 # save box's BACK was; BACK.
-xdotool key 2; sleep 0.4; shot first-minute-panel-ice
-xdotool key 3; sleep 0.4; shot first-minute-panel-thunder
-tap_esc; sleep 0.6
+tap 2; name_changes first-minute-panel-ice first-minute-start
+tap 3; name_changes first-minute-panel-thunder first-minute-panel-ice
+tap Escape; shows first-minute-menu menu
 click_on mainmenu_frame menu_save; click_on selectsave_frame save_slot1; click_on saved_frame saved_ok
 click_on selectsave_frame save_back
-sleep 0.5; shot first-minute-after-back
+frames_pass 4
+shows first-minute-after-back menu
 kill -0 \$pid 2>/dev/null || exit 0
 echo running > "$work/after-back"
 click_on mainmenu_frame menu_back
 # Fire chosen; the menu again, LOAD, SLOT 1: the panel under the open menu
 # names the saved thunder. STATE, the ice book: the panel names ice.
-xdotool key 1; sleep 0.4; shot first-minute-panel-fire
-tap_esc; sleep 0.6
+tap 1; name_changes first-minute-panel-fire first-minute-panel-thunder
+tap Escape; shows first-minute-menu menu
 click_on mainmenu_frame menu_load; click_on selectload_frame load_slot1
-sleep 0.4; shot first-minute-panel-loaded
+shows first-minute-panel-loaded name first-minute-panel-thunder
 click_on mainmenu_frame menu_state; click_on state_frame book2
-sleep 0.4; shot first-minute-panel-book
+shows first-minute-panel-book name first-minute-panel-ice
 click_on state_frame state_back; click_on mainmenu_frame menu_back
-# Half a minute standing still while the bat bites.
+# Half a minute standing still while the bat bites: the time itself is what
+# is checked here, not an event waited for.
 sleep 30; shot first-minute-idle
-# The fireball, the right button held at the bat until it falls; let go
-# on the notice.
-xdotool key 1; sleep 0.3
+# The fireball, the right button held at the bat until it falls (its kill
+# opens the level-up notice); let go on the notice, which stays.
+tap 1
 to 120 300
-xdotool mousedown 3; sleep 4; shot first-minute-notice-held
-xdotool mouseup 3; sleep 0.8; shot first-minute-notice-let-go
+xdotool mousedown 3
+shows first-minute-notice-held notice "" 40
+xdotool mouseup 3; frames_pass 10; shot first-minute-notice-let-go
 # OK on the notice, then Esc while the right button casts; let go.
 click_on levelup_frame levelup_ok
 to 520 140
 # A tap that falls between two reads of a busy machine is pressed again,
 # as a player would, while the button is still held.
-xdotool mousedown 3; sleep 0.4
+xdotool mousedown 3; frames_pass 2
 for i in 1 2 3; do
-  tap_esc; sleep 0.5; shot first-minute-menu-held
-  python3 "$work/look.py" "$shots/first-minute-menu-held.png" menu && break
+  tap Escape
+  shows first-minute-menu-held menu && break
 done
-xdotool mouseup 3; sleep 0.8; shot first-minute-menu-let-go
+xdotool mouseup 3; frames_pass 10; shot first-minute-menu-let-go
 end_game \$pid "$work/exit" || exit 1
 INNER
 
@@ -125,7 +138,7 @@ sys.exit(0 if ok else 1)
 PY
 
 rm -f "$work/exit" "$work/after-back"
-timeout 150 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
+timeout -k 5 200 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
 check "the game went on to its end and ended with 0" "grep -q 'exit 0' $work/exit" || tail -5 "$work/game.out"
 look() { python3 "$work/look.py" "$shots/$1.png" "$2"; }
 check "half a minute after START the role left standing still stands in the village" "look first-minute-idle village"

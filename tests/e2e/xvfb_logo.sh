@@ -7,58 +7,71 @@ G=${TEVLEGEND:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool import convert sox python3
+need_tools xvfb-run xdotool import convert sox python3 cc
 work_on_copy "$DEMO"
+frame_counter
 shots=${TEV_SHOT_DIR:-$work/shots}
 mkdir -p "$shots"
 
+# Pixel statistics of a screenshot (see shot_stat.py).
+stat_png() { python3 "$HERE/shot_stat.py" "$@"; }
+# Whether the cursor's white pixels in the screenshot $2 are those in $1
+# moved by (100, 50) and more than 20: "ok", or what differs, on stdout.
+follows() {
+  python3 - <(stat_png "$1" white) <(stat_png "$2" white) <<'PY'
+import sys
+before = {tuple(map(int, l.split())) for l in open(sys.argv[1])}
+after = {tuple(map(int, l.split())) for l in open(sys.argv[2])}
+new = after - before
+shifted = {(x + 100, y + 50) for x, y in before}
+ok = len(new) > 20 and new <= shifted
+print("ok" if ok else "new=%d outside=%d" % (len(new), len(new - shifted)))
+sys.exit(0 if ok else 1)
+PY
+}
+
 # One run of the game; $1 = audio driver, $2 = the commands run once its
-# window is up (with $pid and $wid set). The game is ended the way a
-# session ends it (SIGTERM becomes SDL's quit event).
+# window is up and shows its first frames (with $pid and $wid set). The
+# game is ended the way a session ends it (SIGTERM becomes SDL's quit
+# event).
 run_game() {
   cat > "$work/run.sh" <<INNER
-cd "$work/game"
-SDL_AUDIODRIVER=$1 SDL_DISKAUDIOFILE="$work/audio.raw" "$G" > "$work/game.out" 2>&1 &
-pid=\$!
 . "$HERE/game_window.sh"
+HERE="$HERE" work="$work" shots="$shots"
+$(declare -f stat_png follows)
+cd "$work/game"
+SDL_AUDIODRIVER=$1 SDL_DISKAUDIOFILE="$work/audio.raw" start_game "$work/game.out"
 wait_game_window \$pid "$work/game.out" || exit 1
-shot() { import -window root -crop 640x480+0+0 "$shots/\$1.png"; }
+shot() { shot_to "$shots/\$1.png"; }
 $2
 end_game \$pid "$work/exit" || exit 1
 INNER
   rm -f "$work/exit"
-  timeout 90 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
+  timeout -k 5 120 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
 }
 
-# Pixel statistics of a screenshot: "mean X0,Y0,X1,Y1" (mean of the
-# brightest channel), "white" (the white pixels, one "x y" a line; the
-# renderer may show 0xFFFF as 255,254,255).
-stat_png() {
-  convert "$1" -depth 8 "$work/s.ppm" || return 1
-  python3 - "$work/s.ppm" "$2" "${3:-}" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-magic, size, depth, px = data.split(b"\n", 3)
-w, h = map(int, size.split())
-if sys.argv[2] == "mean":
-    x0, y0, x1, y1 = map(int, sys.argv[3].split(","))
-    total = sum(max(px[(y * w + x) * 3:(y * w + x) * 3 + 3]) for y in range(y0, y1) for x in range(x0, x1))
-    print(total // ((x1 - x0) * (y1 - y0)))
-else:
-    for i in range(w * h):
-        if min(px[i * 3:i * 3 + 3]) >= 250:
-            print(i % w, i // w)
-PY
-}
-
-# 1. The window, the logo, the title and its cursor, without a sound card.
+# 1. The window, the logo, the title and its cursor, without a sound card:
+#    the logo's first frames, then the logo brighter, then the title with
+#    its cursor, then the cursor moved with the mouse, each waited for.
 run_game dummy '
 xdotool getwindowgeometry "$wid" > ../geom
-sleep 0.8; shot logo-early
-sleep 1.6; shot logo
-sleep 3.6; shot title
+shot logo-early
+early=$(stat_png "$shots/logo-early.png" mean 192,42,448,298)
+brighter() {
+  local m
+  m=$(stat_png "$shots/logo.png" mean 192,42,448,298) && [ "$m" -gt 40 ] && [ "$m" -gt $((early + 15)) ]
+}
+shows_within 20 "$shots/logo.png" brighter || echo "FAIL: the logo did not brighten"
+# The title with its cursor, standing where it stood five frames before
+# (the first frames of the title may show it before the mouse is read).
+cursor_still() {
+  stat_png "$shots/title.png" white > "$work/w-before" && [ "$(wc -l < "$work/w-before")" -gt 20 ] &&
+    frames_pass 5 && shot title && stat_png "$shots/title.png" white | cmp -s - "$work/w-before"
+}
+shows_within 30 "$shots/title.png" cursor_still || echo "FAIL: no title with its cursor"
 xdotool mousemove_relative -- 100 50
-sleep 0.8; shot moved'
+shows_within 10 "$shots/moved.png" follows "$shots/title.png" "$shots/moved.png" > /dev/null ||
+  echo "FAIL: the cursor did not follow the mouse"'
 check "game ended with 0" "grep -q 'exit 0' $work/exit" || { cat "$work/exit" "$work/game.out" 2>/dev/null | tail -5; }
 check "window at the screen's top-left corner" "grep -q 'Position: 0,0' $work/geom"
 check "window of 640x480" "grep -q 'Geometry: 640x480' $work/geom"
@@ -72,26 +85,23 @@ check "the logo shows" "[ ${later:-0} -gt 40 ]"
 check "the logo fades in" "[ ${later:-0} -gt $((${early:-0} + 15)) ]"
 check "nothing beside the logo" "[ \$(stat_png $shots/logo.png mean 0,300,640,480) -eq 0 ]"
 check "no cursor during the logo" "[ -z \"\$(stat_png $shots/logo.png white)\" ]"
-stat_png "$shots/title.png" white > "$work/w-title"
-stat_png "$shots/moved.png" white > "$work/w-moved"
-check "the title shows the cursor" "[ \$(wc -l < $work/w-title) -gt 20 ]"
+check "the title shows the cursor" "[ \$(stat_png $shots/title.png white | wc -l) -gt 20 ]"
 # The cursor's new pixels are its old ones moved by (100, 50).
-python3 - "$work/w-title" "$work/w-moved" <<'PY' > "$work/follow"
-import sys
-before = {tuple(map(int, l.split())) for l in open(sys.argv[1])}
-after = {tuple(map(int, l.split())) for l in open(sys.argv[2])}
-new = after - before
-shifted = {(x + 100, y + 50) for x, y in before}
-print("ok" if len(new) > 20 and new <= shifted else "new=%d outside=%d" % (len(new), len(new - shifted)))
-PY
-check "the cursor follows the mouse ($(cat $work/follow))" "grep -qx ok $work/follow"
+follow=$(follows "$shots/title.png" "$shots/moved.png")
+check "the cursor follows the mouse ($follow)" "[ '$follow' = ok ]"
 
-# 2. The logo's sound on the first frame, through SDL's disk audio driver.
-run_game disk 'sleep 2'
+# 2. The logo's sound on the first frame, through SDL's disk audio driver,
+#    waited for in the file the driver writes.
+loud() {
+  sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/audio.raw" -n stat 2>&1 |
+    awk '/Maximum amplitude/ {seen = 1; loud = ($3 > 0.05)} END {exit !(seen && loud)}'
+}
+rm -f "$work/audio.raw"
+run_game disk "$(declare -f loud)
+within 30 loud || echo 'FAIL: no sound written'"
 check "disk audio run ended with 0" "grep -q 'exit 0' $work/exit"
 check "audio was written" "[ -s $work/audio.raw ]"
-check "the logo sound is heard" \
-  "sox -t raw -r 44100 -e signed -b 16 -c 2 $work/audio.raw -n stat 2>&1 | awk '/Maximum amplitude/ {seen = 1; loud = (\$3 > 0.05)} END {exit !(seen && loud)}'"
+check "the logo sound is heard" loud
 
 echo "xvfb logo checks: $fails failed"
 [ $fails -eq 0 ]

@@ -8,95 +8,118 @@ G=${TEVLEGEND:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool import convert python3
+need_tools xvfb-run xdotool import convert python3 cc
 demo_in_play "$DEMO"
+frame_counter
 # No monsters: the bat chases at once, and on a slow machine it reached the
 # role before the cast's picture, which then showed the fireball already
 # spent on it. Fights are the headless playthrough's part.
 printf 'EOF' > "$work/game/Script/demo_monster.jsr"
 
-# Samples of grass (every second pixel, both ways) in a screenshot's box;
-# True (exit 0) when they reach MIN: grass.py SHOT X0 Y0 X1 Y1 MIN.
-cat > "$work/grass.py" <<'PY'
+# What a screenshot shows, as the checks below count it: look.py SHOT WHAT
+# [OTHER] exits 0 when the shot shows WHAT: "village" (the map fills the
+# view), "talk" (a talk's dialog over the view), "menu" (the menu's panel at
+# the left), "menu_gone" (the map again where the menu was), "fire" (the
+# fireball's colours in the view, beyond those in the shot OTHER), "no_fire"
+# (hardly more of them than in OTHER: the role turned shows a few).
+cat > "$work/look.py" <<'PY'
 import subprocess, sys
-ppm = subprocess.run(["convert", sys.argv[1], "-depth", "8", "ppm:-"], capture_output=True).stdout
-try:
+
+def load(name):
+    ppm = subprocess.run(["convert", name, "-depth", "8", "ppm:-"], capture_output=True).stdout
     magic, size, depth, px = ppm.split(b"\n", 3)
     w, h = map(int, size.split())
+    return lambda x, y: tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3])
+
+def count(img, box, test, step=1):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step) if test(img(x, y)))
+
+fire = lambda p: p[0] > 220 and 60 < p[1] < 230 and p[2] < 80
+grass = lambda p: p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30
+try:
+    shot, what = load(sys.argv[1]), sys.argv[2]
+    view = (23, 23, 616, 344)
+    if what == "village":
+        ok = count(shot, view, grass, 2) > 12500
+    elif what == "talk":
+        ok = count(shot, (30, 270, 610, 344), lambda p: min(p) > 200) > 100 and \
+            count(shot, (30, 270, 610, 344), lambda p: max(p) < 110) > 20000
+    elif what == "menu":
+        ok = count(shot, (40, 90, 260, 370), grass) < 2000 and \
+            count(shot, (40, 90, 260, 370), lambda p: p[0] > p[2] + 20 and p[1] < 120) > 20000
+    elif what == "menu_gone":
+        ok = count(shot, (40, 90, 260, 370), grass) > 8000
+    elif what == "fire":
+        ok = count(shot, view, fire) > count(load(sys.argv[3]), view, fire) + 150
+    elif what == "no_fire":
+        ok = count(shot, view, fire) < count(load(sys.argv[3]), view, fire) + 100
 except ValueError:
-    sys.exit(1)
-x0, y0, x1, y1, least = map(int, sys.argv[2:7])
-grass = 0
-for y in range(y0, y1, 2):
-    for x in range(x0, x1, 2):
-        r, g, b = px[(y * w + x) * 3:(y * w + x) * 3 + 3]
-        if g > 100 and g > r + 30 and g > b + 30:
-            grass += 1
-sys.exit(0 if grass >= least else 1)
+    ok = False
+sys.exit(0 if ok else 1)
 PY
 
 # One run of the game from the start of play; $1 = the commands run once its
-# window has the focus.
+# window has the focus and play shows (the loading notice gone and the map
+# filling the view; a loaded machine may take long to get there).
 run_game() {
   cat > "$work/run.sh" <<INNER
-cd "$work/game"
-SDL_AUDIODRIVER=dummy "$G" >> "$work/game.out" 2>&1 &
-pid=\$!
 . "$HERE/game_window.sh"
+work="$work" shots="$shots"
+cd "$work/game"
+start_game "$work/game.out"
 wait_game_window \$pid "$work/game.out" || exit 1
 xdotool windowfocus --sync "\$wid" 2>/dev/null
-shot() { import -window root -crop 640x480+0+0 "$shots/\$1.png"; }
-hold() { xdotool keydown "\$1"; sleep "\$2"; xdotool keyup "\$1"; }
-# A probe screenshot; the village's grass over the view in it; the main
-# menu's panel gone from the view's left in it (kept as shot \$1).
-probe() { import -window root -crop 640x480+0+0 "$work/probe.png"; }
-village() { python3 "$work/grass.py" "$work/probe.png" 23 23 616 344 12501; }
-menu_gone() { python3 "$work/grass.py" "$work/probe.png" 40 90 260 370 500 && cp "$work/probe.png" "$shots/\$1.png"; }
-# Play shows once the loading notice is gone and the map fills the view;
-# a loaded machine may take longer than usual to get there.
-for i in \$(seq 40); do
-  probe
-  village && break
-  sleep 0.5
-done
-sleep 0.5
+shot() { shot_to "$shots/\$1.png"; }
+# Whether the screen shows \$2 (see look.py), waited for up to \$3 seconds
+# (10); the screenshot is kept as \$1.
+shows() { shows_within "\${3:-10}" "$shots/\$1.png" python3 "$work/look.py" "$shots/\$1.png" "\$2" "\${4:-}"; }
+# The key \$1 held down for \$2 frames the game presents.
+hold() { xdotool keydown "\$1"; frames_pass "\$2"; xdotool keyup "\$1"; }
+# The key \$1 held down until the screen shows \$3 (see shows; the shot
+# kept as \$2, up to \$4 seconds, \$5 the other shot).
+hold_until() {
+  local rc
+  xdotool keydown "\$1"
+  shows "\$2" "\$3" "\${4:-10}" "\${5:-}"
+  rc=\$?
+  xdotool keyup "\$1"
+  return \$rc
+}
+shows play-village village 60 || echo "FAIL: play did not show"
 $1
 end_game \$pid "$work/exit" || exit 1
 INNER
   rm -f "$work/exit"
-  timeout 90 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
+  timeout -k 5 150 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh"
   check "game ended with 0" "grep -q 'exit 0' $work/exit" || tail -5 "$work/game.out"
 }
 
 # 1. The village, then east to the girl: her first words.
 run_game '
-shot play-village
-hold d 1.2
-sleep 1.2; shot play-talk'
+hold_until d play-talk talk 20'
+cp "$shots/play-village.png" "$work/village-first.png"
 # 2. A fireball: the role turns north and casts, and the ball flies up
-#    the path; then the menu.
+#    the path; then the menu, once the ball is spent.
 #    The frames of play are presented without a GPU emulated on the CPU.
 run_game '
 gpu0=$(emulated_gpu_ticks $pid)
-hold w 0.1; hold Control_L 0.08; shot play-cast
-sleep 1.0
-hold Escape 0.1; sleep 0.6; shot play-menu
+hold w 3
+# Ctrl held until a fireball is seen in flight (held, the role casts again
+# and again: a screenshot on a loaded machine may come after one ball).
+hold_until Control_L play-cast fire 10 "'"$work"'/village-first.png" || echo "FAIL: no fireball seen"
+shows play-cast-spent no_fire 10 "'"$work"'/village-first.png" || echo "FAIL: the fireball stays"
+hold Escape 2
+shows play-menu menu || echo "FAIL: no menu"
 echo $(($(emulated_gpu_ticks $pid) - gpu0)) > "'"$work"'/gpu-ticks"
 # Esc held until the menu is seen gone, then let go, as the README says.
 # (Seeing it takes a screenshot, slow on a loaded machine, so whether it
 # stays closed is left to the headless checks, which let go in time.)
-xdotool keydown Escape
-for i in $(seq 30); do
-  sleep 0.1
-  probe
-  menu_gone play-menu-closed && break
-done
-xdotool keyup Escape'
+hold_until Escape play-menu-closed menu_gone'
 check "no CPU spent emulating a GPU in play ($(cat "$work/gpu-ticks") ticks)" "[ \"\$(cat $work/gpu-ticks)\" = 0 ]"
 # 3. West from the start: A walks into the elder, and his talk shows.
 run_game '
-hold a 0.8
-sleep 1.2; shot play-talk-elder'
+hold_until a play-talk-elder talk 20'
 # Every report goes to standard error (a box as well, once per text); the
 # lines of switching in and out of the window are no reports.
 grep -v -e '跳入游戏' -e '跳到桌面' "$work/game.out" | grep 'tevlegend:' > "$work/reports"

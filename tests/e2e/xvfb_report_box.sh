@@ -16,8 +16,9 @@ DEMO=${TEV_DEMO_DIR:?}
 CASES=${TEV_DAMAGED_MIDI_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool xwininfo xlsfonts openbox wmctrl import convert display python3
+need_tools xvfb-run xdotool xwininfo xlsfonts openbox wmctrl import convert display python3 cc
 work_folder
+frame_counter
 
 # The game folders, each a copy of the demo starting at the title (start
 # state 1) or in play (3) with one fault, and the boxes the headless harness
@@ -59,20 +60,30 @@ cat > "$work/run.sh" <<INNER
 . "$HERE/game_window.sh"
 R="$work/results"
 say() { echo "\$1" >> "\$R"; }
-shot() { import -window root -crop \${2:-640x480}+0+0 "$work/\$1.png"; }
+shot() { shot_size=\${2:-640x480} shot_to "$work/\$1.png"; }
 B="$work"
+# The other window over the game's, seen on the screen: the box no longer
+# matches there (the screenshot kept as nosound-covered).
+covered() {
+  [ \$(shown_top_windows | wc -l) -eq 2 ] && shot nosound-covered &&
+    ! python3 $HERE/box_match.py $work/nosound-covered.png $work/nosound.boxes/box-1.ppm $work/nosound.boxes/box-1.txt > /dev/null
+}
+# The whole title picture, as the headless game paints it, in the screenshot
+# of the full screen scaled back.
+whole_title() {
+  python3 "$HERE/box_match.py" "$work/fullscreen-title.png" "$work/fullscreen.boxes/frame-20.ppm" "$work/whole.txt" 1.6 0.97 > /dev/null
+}
 result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
 start() {
   cd "\$1"
-  SDL_AUDIODRIVER=\${2:-dummy} "$G" > "$work/\$3.out" 2>&1 &
-  pid=\$!
+  SDL_AUDIODRIVER=\${2:-dummy} start_game "$work/\$3.out"
   wait_game_window \$pid "$work/\$3.out" || { say "FAIL: \$3: no window"; return 1; }
 }
 # SIGTERM; "<seconds to end> <status>" into $work/<V>.ended.
 term() {
-  local t0=\$(date +%s%N) i
+  local t0=\$(date +%s%N)
   kill -TERM \$pid
-  for i in \$(seq 1 40); do kill -0 \$pid 2>/dev/null || break; sleep 0.05; done
+  within 2 eval "! runs \$pid"
   kill -0 \$pid 2>/dev/null && kill -9 \$pid
   wait \$pid
   echo "\$(( (\$(date +%s%N) - t0) / 1000000 )) \$?" > "$work/\$1.ended"
@@ -86,8 +97,8 @@ if start "$work/music" dummy music; then
   result "music: Return closes it and the second box shows" "box_shows \$B/music.boxes/box-2"
   xdotool key space
   result "music: Space closes the second" "box_gone \$B/music.boxes/box-2"
-  shot music-a; xdotool mousemove_relative -- 60 30; sleep 0.5; shot music-b
-  result "music: the title goes on (its cursor follows the mouse)" "[ \"\\\$(convert $work/music-a.png ppm:- | md5sum)\" != \"\\\$(convert $work/music-b.png ppm:- | md5sum)\" ]"
+  shot music-a; xdotool mousemove_relative -- 60 30
+  result "music: the title goes on (its cursor follows the mouse)" "changes_from $work/music-a.png"
   term music
 fi
 # A missing picture: Esc, then a click on OK.
@@ -95,7 +106,7 @@ if start "$work/picture" dummy picture; then
   result "picture: the box shows" "box_shows \$B/picture.boxes/box-1"
   xdotool key Escape
   result "picture: Esc closes it and the second box shows" "box_shows \$B/picture.boxes/box-2"
-  xdotool mousemove --window \$wid \$(ok_centre \$B/picture.boxes/box-2) sleep 0.2 click 1
+  xdotool mousemove --sync --window \$wid \$(ok_centre \$B/picture.boxes/box-2) click 1
   result "picture: a click on OK closes it" "box_gone \$B/picture.boxes/box-2"
   term picture
 fi
@@ -105,12 +116,10 @@ if start "$work/nosound" nosuchdriver nosound; then
   result "no sound device: no other top-level window" "[ \$(shown_top_windows | wc -l) -eq 1 ]"
   # Covered by another window and uncovered again, the box is repainted
   # (the X server keeps no copy of what was covered).
-  display -geometry +0+0 "$work/cover.png" &
+  display -geometry +0+0 "$work/cover.png" < /dev/null > /dev/null 2>&1 &
   cover=\$!
-  for i in \$(seq 1 40); do [ \$(shown_top_windows | wc -l) -eq 2 ] && break; sleep 0.1; done
-  sleep 0.5; shot nosound-covered
-  result "no sound device: another window covers the box" \
-    "! python3 $HERE/box_match.py $work/nosound-covered.png $work/nosound.boxes/box-1.ppm $work/nosound.boxes/box-1.txt > /dev/null"
+  at_exit "kill \$cover 2>/dev/null"
+  result "no sound device: another window covers the box" "within 20 covered"
   kill \$cover; wait \$cover 2>/dev/null
   result "no sound device: uncovered, the box is painted again" "box_shows \$B/nosound.boxes/box-1"
   term nosound
@@ -128,8 +137,8 @@ fi
 # game ends failing.
 if start "$notgame" dummy notgame; then
   result "not a game folder: the 60-line text fits the window" "box_shows \$B/notgame.boxes/box-1"
-  xdotool mousemove --window \$wid \$(ok_centre \$B/notgame.boxes/box-1) sleep 0.2 click 1
-  for i in \$(seq 1 40); do kill -0 \$pid 2>/dev/null || break; sleep 0.05; done
+  xdotool mousemove --sync --window \$wid \$(ok_centre \$B/notgame.boxes/box-1) click 1
+  within 10 eval "! runs \$pid"
   wait \$pid
   echo "\$?" > "$work/notgame.ended"
 fi
@@ -139,15 +148,15 @@ start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; 
 if start "$work/fullscreen" nosuchdriver fullscreen; then
   # Scaled, the renderer's rounding moves some edges by a pixel.
   result "full screen: the box shows whole, scaled with the picture" "box_shows \$B/fullscreen.boxes/box-1 1.6 1024x768 0.95"
-  xdotool key Return; sleep 1.5
-  shot fullscreen-title 1024x768
+  xdotool key Return
+  shot_size=1024x768 shows_within 20 "$work/fullscreen-title.png" whole_title
   xdotool getwindowgeometry \$wid > "$work/fullscreen.geometry"
   term fullscreen
 fi
 INNER
 
 rm -f "$work/results"
-timeout 240 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || fail "run"
+timeout -k 5 300 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || fail "run"
 cat "$work/results" 2>/dev/null
 n=$(grep -c FAIL "$work/results" 2>/dev/null)
 fails=$((fails + ${n:-1}))

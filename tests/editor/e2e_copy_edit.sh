@@ -28,17 +28,17 @@ in_editor() {
     cat
     echo 'kill $pid; wait $pid 2>/dev/null; exit 0'
   } > "$work/$2.sh"
-  timeout 90 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/$2.sh" || { echo "FAIL: $2 run"; cat "$work/$2.out"; exit 1; }
+  timeout -k 5 120 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/$2.sh" || { echo "FAIL: $2 run"; cat "$work/$2.out"; exit 1; }
 }
-# Ctrl+D, Delete, Ctrl+S in the editor started for folder $1.
+# Ctrl+D (the map shows), Delete (the map is cleared), Ctrl+S (the map file
+# no longer holds what $work/map-before holds) in the editor started for
+# folder $1.
 edit_recent_map() {
-  in_editor "$1" "$2" <<'KEYS'
-xdotool key --window "$wid" ctrl+d
-sleep 1.5
-xdotool key --window "$wid" Delete
-sleep 0.5
-xdotool key --window "$wid" ctrl+s
-sleep 1.5
+  in_editor "$1" "$2" <<KEYS
+changes_screen 30 xdotool key --window "\$wid" ctrl+d || echo "FAIL: Ctrl+D showed nothing"
+changes_screen 10 xdotool key --window "\$wid" Delete || echo "FAIL: Delete changed nothing"
+xdotool key --window "\$wid" ctrl+s
+within 30 eval '! cmp -s "$work/map-before" "$1/Map/demo.jmap"' || echo "FAIL: Ctrl+S wrote nothing"
 KEYS
 }
 
@@ -57,11 +57,12 @@ second=$work/second
 cp -r "$DEMO" "$first"
 in_editor "$first" open <<KEYS
 xdotool key --window "\$wid" ctrl+a
-wait_for '^打开地图\$' > /dev/null || echo "FAIL: no open dialog"
-sleep 0.5
+d=\$(wait_for '^打开地图\$') || echo "FAIL: no open dialog"
+within 10 painted "\$d"
 xdotool type --delay 20 "$first/Map/demo.jmap"
 xdotool key Return
-sleep 2
+within 30 cmp -s "$first/Map/demo.jmap" "$first/Map/BMap/demo.jmap" || echo "FAIL: no backup made"
+within 10 grep -q '^"Map.demo.jmap"' "$first/editor/RecentMap.txt" || echo "FAIL: the map is not remembered"
 KEYS
 check "the open dialog opened the map and backed it up" 'cmp -s "$first/Map/demo.jmap" "$first/Map/BMap/demo.jmap"'
 check "the map opened there is remembered by its name in the folder" 'grep -q "^\"Map.demo.jmap\"" "$first/editor/RecentMap.txt"'

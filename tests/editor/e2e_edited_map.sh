@@ -31,11 +31,11 @@ main=\$wid
 say() { echo "\$1" >> "$work/results"; }
 # The editor's message boxes carry the program's name as their title.
 box='^tilesmith\$'
-xdotool key --window "\$main" ctrl+d
-sleep 1.5
+# Each key waited for until the screen shows its effect (the map, or a
+# question where none is due).
+changes_screen 30 xdotool key --window "\$main" ctrl+d
 [ -z "\$(visible "\$box")" ] && say "ok Ctrl+D with no map open asks nothing" || say "FAIL a question at the first Ctrl+D"
-xdotool key --window "\$main" Delete
-sleep 0.5
+changes_screen 10 xdotool key --window "\$main" Delete
 xdotool key --window "\$main" ctrl+d
 if q=\$(wait_for "\$box"); then
   say "ok Ctrl+D on the cleared map asks"
@@ -45,13 +45,11 @@ if q=\$(wait_for "\$box"); then
 else
   say "FAIL Ctrl+D on the cleared map asked nothing"
 fi
-sleep 1
 xdotool key --window "\$main" ctrl+s
-sleep 1
+within 30 eval '! cmp -s "$DEMO/Map/demo.jmap" "$maps/demo.jmap"' || say "FAIL Ctrl+S wrote nothing"
 cp "$maps/demo.jmap" "$work/demo-saved"
 # Saved: the next Ctrl+D reopens the map at once.
-xdotool key --window "\$main" ctrl+d
-sleep 1.5
+changes_screen 30 xdotool key --window "\$main" ctrl+d
 [ -z "\$(visible "\$box")" ] && say "ok a saved map is replaced without a question" || {
   say "FAIL a question on a saved map"
   xdotool key Escape
@@ -63,7 +61,7 @@ save_as() {
   xdotool key Down Down Down Return 2>/dev/null
   local d
   d=\$(wait_for '^另存地图\$') || { say "FAIL no save dialog for \$1"; return; }
-  sleep 0.5
+  within 10 painted "\$d"
   xdotool type --delay 40 "\$1" 2>/dev/null
   xdotool key Return 2>/dev/null
   if q=\$(wait_for "\$box"); then
@@ -101,12 +99,11 @@ answer() { # presses \$1 in the question box, which must come
   xdotool key "\$1" 2>/dev/null
   gone "\$box" || say "FAIL the question stayed after \$1"
 }
-xdotool key --window "\$main" ctrl+d
-sleep 1.5
+changes_screen 30 xdotool key --window "\$main" ctrl+d || say "FAIL Ctrl+D showed no map"
 se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
-sleep 0.5
+within 10 painted "\$se"
 role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL F4 opened no role editor"; kill \$pid; exit 1; }
-sleep 0.5
+within 10 painted "\$role"
 # Below the menu bar (24): the figure at (425, 70), its upper left cell
 # faces right; 插入 at (415, 224), 100×28.
 click_in "\$role" 441 94
@@ -144,12 +141,13 @@ fi
 sleep 0.5
 kill -0 \$pid 2>/dev/null && say "ok Enter, the default answer, keeps the editor" || say "FAIL the editor ended after Enter"
 xdotool key --window "\$main" ctrl+s
-sleep 1
+within 30 eval 'head -1 "$maps/demo.jmap" | grep -q "^20,15,3,320,240"'
 cp "$maps/demo.jmap" "$work/demo-role"
 quit_by_menu
-sleep 1
+# The editor ends, or a question shows.
+within 10 eval '! runs \$pid || [ -n "\$(visible "\$box")" ]'
 [ -z "\$(visible "\$box")" ] && say "ok no question on the saved map" || { say "FAIL a question on the saved map"; xdotool key y; }
-for i in \$(seq 1 30); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+within 10 eval "! runs \$pid"
 kill -0 \$pid 2>/dev/null && { say "FAIL 退出 on the saved map left the editor running"; kill \$pid; } || say "ok 退出 on the saved map ended the editor"
 wait \$pid 2>/dev/null
 exit 0

@@ -27,8 +27,7 @@ say() { echo "\$1" >> "$work/results"; }
 # little with the focus).
 differ() { compare -fuzz 10% -metric AE "\$1" "\$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
 alive() { kill -0 \$pid 2>/dev/null; }
-xdotool key --window "\$main" ctrl+d
-sleep 1.5
+changes_screen 30 xdotool key --window "\$main" ctrl+d || say "FAIL Ctrl+D showed no map"
 se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$se" 2>/dev/null
 
@@ -63,7 +62,7 @@ sleep 0.3
 # where the box stood shows the same highlight as before.
 role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL no role editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$role" 2>/dev/null
-sleep 0.5
+within 10 painted "\$role"
 click_in "\$role" 260 79
 import -window "\$role" -crop 36x140+208+72 "$work/strip-before.png"
 click_in "\$role" 215 139 1 3

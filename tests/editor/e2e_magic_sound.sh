@@ -25,7 +25,7 @@ say() { echo "\$1" >> "$work/results"; }
 start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 open_script_editor
 magic=\$(key_opens "\$se" F3 '^魔法编辑器\$') || { say "FAIL no magic editor"; exit 1; }
-sleep 0.5
+within 10 painted "\$magic"
 # The dialog and the editor's boxes both carry the program's name.
 named='^tilesmith\$'
 # 选择 stands under the panel's second column: (474, 535) below the menu
@@ -35,7 +35,7 @@ choose() {
   click_in "\$magic" 474 535
   d=\$(wait_for "\$named") || { say "FAIL 选择 opened no dialog"; return 1; }
   xdotool windowactivate --sync "\$d" 2>/dev/null
-  sleep 0.3
+  within 10 painted "\$d"
   xdotool key ctrl+a
   xdotool type --delay 20 "\$1"
   xdotool key Return

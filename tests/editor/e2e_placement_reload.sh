@@ -25,7 +25,7 @@ start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 open_script_editor
 title='添加活动Monster'
 mon=\$(key_opens "\$se" F2 "\$title") || { say "FAIL F2 opened no monster editor"; exit 1; }
-sleep 0.5
+within 10 painted "\$mon"
 # Below the form's menu bar: the kinds' box at (294, 66), 添加 at (210, 154),
 # 返回 at (360, 154), the status line at (210, 236), 205×30.
 status() { import -window "\$mon" -crop 205x30+210+236 "\$1"; }

@@ -24,41 +24,42 @@ set -u
 start_editor "$T" "$work/game" "$work/editor.out"
 import -window root "$work/before.png"
 xdotool key --window "\$wid" ctrl+d
-sleep 1.5
-import -window root "$out/tilesmith-shot.png"
+# The map shows: most of a 640x480 area changed.
+map_shown() {
+  import -window root "$out/tilesmith-shot.png" &&
+    [ "\$(compare -metric AE "$work/before.png" "$out/tilesmith-shot.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -gt 200000 ]
+}
+within 30 map_shown || echo "FAIL: the map did not show"
 
 # Alt opens the menu bar; "设置" is the fourth menu, the thumbnail its
 # second item.
 xdotool windowactivate --sync "\$wid" 2>/dev/null
-xdotool key alt
-sleep 0.3
-xdotool key Right Right Right Down
-sleep 0.3
+changes_screen 10 xdotool key alt
+changes_screen 10 xdotool key Right Right Right Down
 xdotool key Down Return
 thumb=\$(wait_for '^Form1\$') || { echo "FAIL: no thumbnail"; kill \$pid; exit 1; }
-sleep 0.5
+within 10 painted "\$thumb"
 import -window root "$out/tilesmith-thumbnail.png"
 xdotool getwindowgeometry "\$thumb" > "$work/thumb-geometry"
 xdotool key --window "\$thumb" s
-sleep 0.5
-[ -z "\$(visible '^Form1\$')" ] || { echo "FAIL: S left the thumbnail open"; kill \$pid; exit 1; }
+gone '^Form1\$' || { echo "FAIL: S left the thumbnail open"; kill \$pid; exit 1; }
 
 python3 "$HERE/x11_close.py" "\$wid"
 box=\$(wait_for '^tilesmith\$') || { echo "FAIL: no close question"; kill \$pid; exit 1; }
 xdotool key --window "\$box" n
-sleep 1
+gone '^tilesmith\$' || { echo "FAIL: No left the question open"; exit 1; }
 kill -0 \$pid 2>/dev/null || { echo "FAIL: No ended the editor"; exit 1; }
 [ -n "\$(visible '☆tilesmith★')" ] || { echo "FAIL: main window gone after No"; kill \$pid; exit 1; }
 
 python3 "$HERE/x11_close.py" "\$wid"
 box=\$(wait_for '^tilesmith\$') || { echo "FAIL: no close question the second time"; kill \$pid; exit 1; }
 xdotool key --window "\$box" y
-for i in \$(seq 1 50); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+within 10 eval "! runs \$pid"
 if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; echo "FAIL: the editor stayed running after Yes"; exit 1; fi
 wait \$pid
 echo "exit \$?" > "$work/exit"
 INNER
-timeout 90 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || { echo "FAIL: run"; cat "$work/editor.out"; exit 1; }
+timeout -k 5 120 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || { echo "FAIL: run"; cat "$work/editor.out"; exit 1; }
 grep -q 'exit 0' "$work/exit" || { echo "FAIL: the editor ended with $(cat "$work/exit")"; cat "$work/editor.out"; exit 1; }
 [ -s "$out/tilesmith-shot.png" ] || { echo "FAIL: no screenshot"; exit 1; }
 [ -s "$out/tilesmith-thumbnail.png" ] || { echo "FAIL: no thumbnail screenshot"; exit 1; }

@@ -29,8 +29,7 @@ cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
 export QT_QPA_PLATFORM=xcb
-"$T" "$work/no-game" > "$work/refused.out" 2> "$work/refused.err" &
-pid=\$!
+start_program "$work/refused.out" "$work/refused.err" "$T" "$work/no-game"
 if box=\$(wait_for '^tilesmith\$'); then
   echo "ok the box is shown" >> "$work/results"
   xdotool key Return
@@ -38,7 +37,7 @@ if box=\$(wait_for '^tilesmith\$'); then
 else
   echo "FAIL no box" >> "$work/results"
 fi
-for i in \$(seq 1 50); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+within 10 eval "! runs \$pid"
 kill -0 \$pid 2>/dev/null && { echo "FAIL still running after the box"; kill \$pid; } >> "$work/results"
 wait \$pid
 echo "rc \$?" >> "$work/results"

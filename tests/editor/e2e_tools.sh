@@ -26,12 +26,11 @@ set -u
 start_editor "$T" "$work/game" "$work/editor.out"
 main=\$wid
 say() { echo "\$1" >> "$work/results"; }
-xdotool key --window "\$main" ctrl+d
-sleep 1.5
+changes_screen 30 xdotool key --window "\$main" ctrl+d || say "FAIL Ctrl+D showed no map"
 se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
 npc=\$(key_opens "\$se" F1 '添加活动NPC') || { say "FAIL no NPC editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$npc" 2>/dev/null
-sleep 0.5
+within 10 painted "\$npc"
 
 # The value list lies at (205, 266), the name list at (15, 266): row 0 is
 # their first 9 pixels whatever the font.
@@ -68,7 +67,7 @@ click_in "\$npc" 383 151
 se=\$(wait_for '^脚本编辑器\$') || say "FAIL no script editor after 返回"
 role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL no role editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$role" 2>/dev/null
-sleep 0.5
+within 10 painted "\$role"
 click_in "\$role" 250 79
 xdotool type --delay 50 5 2>/dev/null
 xdotool key Return
@@ -80,7 +79,7 @@ se=\$(wait_for '^脚本编辑器\$') || say "FAIL no script editor after 插入"
 # "删除数据" at x 326; its list's first row at (16, 26) below it.
 magic=\$(key_opens "\$se" F3 '^魔法编辑器\$') || { say "FAIL no magic editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$magic" 2>/dev/null
-sleep 0.8
+within 10 painted "\$magic"
 click_in "\$magic" 368 586
 if box=\$(wait_for '^tilesmith\$'); then
   say "FAIL 删除数据 asked: a kind was selected when the editor was shown"

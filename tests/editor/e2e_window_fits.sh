@@ -76,7 +76,7 @@ start_editor "$T" "\$game" "$work/editor.out"
 main=\$wid
 fits "main window"
 se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; kill \$pid; exit 1; }
-sleep 0.5
+within 10 painted "\$se"
 fits "script editor opened"
 # The status line with the pointer on it: its tooltip shows (a window of
 # the editor's that was not there before), lies on the screen and holds the
