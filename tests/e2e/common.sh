@@ -29,6 +29,12 @@ within() {
   done
 }
 
+# What the game's real-window tests are given: $G, the game; $H, the
+# headless harness; $DEMO, the demo's game folder (from $TEVLEGEND,
+# $TEVLEGEND_HEADLESS and $TEV_DEMO_DIR); the script stops when one is not
+# given.
+game_inputs() { G=${TEVLEGEND:?}; H=${TEVLEGEND_HEADLESS:?}; DEMO=${TEV_DEMO_DIR:?}; }
+
 # Stops the script when one of the named programs is missing.
 need_tools() {
   local tool
@@ -207,11 +213,11 @@ changes_screen() {
 differs() { shot_to "$1.now.png" && ! cmp -s <(convert "$1" rgb:- 2>/dev/null) <(convert "$1.now.png" rgb:- 2>/dev/null); }
 changes_from() { within "${2:-10}" differs "$1"; }
 
-# Runs the script $work/run.sh on an X server of its own (a 1280×1024
-# screen) for at most $1 seconds, shows what it wrote to $work/results and
-# counts a run that fails or reports a FAIL line.
+# Runs the script $work/run.sh on an X server of its own (a screen of the
+# size $2, 1280x1024 unless given) for at most $1 seconds, shows what it
+# wrote to $work/results and counts a run that fails or reports a FAIL line.
 run_in_x() {
-  timeout "$1" xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' bash "$work/run.sh" || fail "run"
+  timeout "$1" xvfb-run -a -s "-screen 0 ${2:-1280x1024}x24 -noreset" bash "$work/run.sh" || fail "run"
   cat "$work/results" 2>/dev/null
   grep -q FAIL "$work/results" 2>/dev/null && fails=$((fails + 1))
   return 0

@@ -8,6 +8,37 @@ start_game() {
   start_program "$1" "$1" env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "${TEVLEGEND:?}"
 }
 
+# The game takes its cursor 32 pixels up and left of the system pointer and
+# then moves it by the pointer's relative motion, as a mouse moves it.
+# cursor_home: the pointer put where the game's cursor starts at the middle
+# of its screen, (320, 240); called before the game starts.
+cursor_home() { xdotool mousemove 352 272; cx=320; cy=240; }
+# Waits until the game has taken the X events sent so far and shown what
+# they did: three more frames presented (the frame under way may have read
+# its input before the events came); up to $1 seconds (20).
+game_took() { frames_pass 3 "${1:-20}"; }
+# The game's cursor moved to ($1, $2), and the move taken.
+cursor_to() {
+  xdotool mousemove_relative -- $(($1 - cx)) $(($2 - cy))
+  cx=$1 cy=$2
+  game_took
+}
+# A click at ($1, $2) of the game's screen, taken.
+click_at() { cursor_to "$1" "$2"; xdotool click 1; game_took; }
+# The key $1 held for two frames the game presents, then let go, and taken.
+key_tap() { xdotool keydown "$1"; frames_pass 2 10; xdotool keyup "$1"; game_took; }
+# The key $1 held until the game has presented two frames or the command
+# $2... succeeds (a report box the key brings up holds the game, which then
+# presents no frames), for 10 s at most, then let go.
+frames_or() { frames_reach "$1" || { shift; "$@"; }; }
+key_held_until() {
+  local key=$1 goal=$(($(frames_now) + 2))
+  shift
+  xdotool keydown "$key"
+  within 10 frames_or $goal "$@"
+  xdotool keyup "$key"
+}
+
 # Waits for the game's window ($1: the game's pid, $2: its output file) and
 # for the first frame the game presents in it (when it counts them), and
 # sets wid; without a window it shows what the game said and fails.

@@ -7,11 +7,9 @@
 # headless harness draws with the same font), closed with Return; both
 # reports are on stderr too, and the game goes on and ends on SIGTERM.
 set -u
-G=${TEVLEGEND:?}
-H=${TEVLEGEND_HEADLESS:?}
-DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
+game_inputs
 need_tools xvfb-run xdotool xlsfonts openbox wmctrl import convert python3 sox setsid cc
 demo_in_play "$DEMO"
 frame_counter
@@ -39,11 +37,11 @@ start_game "$work/game.out"
 wait_game_window \$pid "$work/game.out" || { say "FAIL: no window"; exit 1; }
 xdotool windowactivate --sync "\$wid" 2>/dev/null
 # Ctrl casts the fireball once play has begun: held for two frames the game
-# presents, again until the first box shows (a deadline of 30 s on a loaded
-# machine).
+# presents or until the first box shows, again until the box shows (a
+# deadline of 30 s on a loaded machine).
 cast_shows_box() {
-  xdotool keydown Control_L; frames_pass 2 10; xdotool keyup Control_L
-  box_seen "$work/boxes/box-1" || { frames_pass 2 10; box_seen "$work/boxes/box-1"; }
+  key_held_until Control_L box_seen "$work/boxes/box-1"
+  box_seen "$work/boxes/box-1"
 }
 shown=no
 within 30 cast_shows_box && shown=yes
@@ -57,10 +55,7 @@ end_game \$pid "$work/exit" || say "FAIL: the game did not end on SIGTERM"
 INNER
 
 rm -f "$work/results"
-timeout -k 5 150 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || fail "run"
-cat "$work/results" 2>/dev/null
-n=$(grep -c FAIL "$work/results" 2>/dev/null)
-fails=$((fails + ${n:-1}))
+run_in_x 150 1024x768
 check "ended with 0 on SIGTERM ($(cat "$work/exit" 2>/dev/null))" "grep -qx 'exit 0' '$work/exit'"
 check "the buffer's report on stderr, once" "[ \$(grep -cxF 'tevlegend: 建立声音次缓冲区失败！' '$work/game.out') -eq 1 ]"
 check "the file and its reason on stderr" "grep -qxF -- 'tevlegend: $report' '$work/game.out'"

@@ -10,13 +10,12 @@
 # A click on the words of the menu's switch "自动绕行" turns it as one on
 # its mark does. Screenshots are kept in $TEV_SHOT_DIR when it is set.
 set -u
-G=${TEVLEGEND:?}
-H=${TEVLEGEND_HEADLESS:?}
-DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool import convert python3
+game_inputs
+need_tools xvfb-run xdotool import convert python3 cc
 demo_in_play "$DEMO"
+frame_counter
 rm -f "$shots"/double-click-*.png
 # No one about in the menu's game; the death notice's game keeps the bat,
 # and its role starts with one hit point.
@@ -53,62 +52,52 @@ PY
 [ -f "$work/refused.boxes/box-1.txt" ] || fail "headless: the refused save shows no report box"
 
 cat > "$work/run.sh" <<INNER
+. "$HERE/game_window.sh"
 shot() { import -window root -crop 640x480+0+0 "$shots/double-click-\$1.png"; }
-# The game's cursor moved to (x, y) by relative motion, as a mouse moves it.
-to() { xdotool mousemove_relative -- \$((\$1 - cx)) \$((\$2 - cy)); cx=\$1; cy=\$2; sleep 0.2; }
-click() { to \$1 \$2; xdotool click 1; sleep 0.6; }
 # A click on the middle of a frame's element, where the frame file puts it.
-click_on() { click \$(python3 "$HERE/frame_area.py" "\$game/ui/\$1.jui" "\$2" middle); }
-# Screenshots until look.py says yes to its words \$2...; at most \$1 seconds.
-wait_look() {
-  local end=\$((\$(date +%s) + \$1)); shift
-  until shot probe; python3 "$work/look.py" "$shots/double-click-probe.png" "\$@"; do
-    [ \$(date +%s) -ge \$end ] && return 1
-    sleep 0.1
-  done
-}
+click_on() { click_at \$(python3 "$HERE/frame_area.py" "\$game/ui/\$1.jui" "\$2" middle); }
+# Whether look.py says yes to its words \$@ for a screenshot taken now; the
+# same, screenshots until it does, for at most \$1 seconds.
+looks() { shot probe && python3 "$work/look.py" "$shots/double-click-probe.png" "\$@"; }
+wait_look() { local secs=\$1; shift; within \$secs looks "\$@"; }
 # A shot of what shows with the cursor out of the way, in the status panel.
-still_shot() { to 600 460; sleep 0.4; shot "\$1"; }
-tap_esc() { xdotool keydown Escape; sleep 0.15; xdotool keyup Escape; }
-# The game in folder \$1 started, its window waited for until \$2 shows.
+still_shot() { cursor_to 600 460; shot "\$1"; }
+# The game in folder \$1 started in a process group of its own, its window
+# waited for until \$2 shows.
 start() {
   game=\$1
   cd "\$game"
-  # The game takes its cursor 32 pixels up and left of the system pointer:
-  # from here it starts at the middle of the screen, (320, 240).
-  xdotool mousemove 352 272
-  cx=320; cy=240
-  SDL_AUDIODRIVER=dummy "$G" >> "$work/game.out" 2>&1 &
-  pid=\$!
-  . "$HERE/game_window.sh"
+  cursor_home
+  start_game "$work/game.out"
   wait_game_window \$pid "$work/game.out" || exit 1
   xdotool windowfocus --sync "\$wid" 2>/dev/null
-  for i in \$(seq 60); do
-    shot probe
-    python3 "$work/look.py" "$shots/double-click-probe.png" "\$2" "\$game/ui/title_frame.jui" && return 0
-    sleep 0.5
-  done
+  wait_look 30 "\$2" "\$game/ui/title_frame.jui" && return 0
   echo "FAIL: the game did not show \$2" >> "$work/results"
   return 1
 }
 # Button \$2 of frame \$1 opens the slot box \$3 (whose BACK is \$4): once
 # with one click (the box as it should look, shot \$5-one), then with a
 # double click at each of the button's points (shots \$5-1 ...), each
-# followed by a click on BACK.
+# followed by a click on BACK. The pause between the two clicks is a double
+# click's own.
 double_clicks() {
   click_on \$1 \$2; still_shot \$5-one; click_on \$3 \$4
   k=0
   for p in \$(python3 "$HERE/frame_area.py" "\$game/ui/\$1.jui" "\$2" points); do
     k=\$((k + 1))
-    to \${p%,*} \${p#*,}
-    xdotool click --repeat 2 --delay 120 1; sleep 0.8
+    cursor_to \${p%,*} \${p#*,}
+    xdotool click --repeat 2 --delay 120 1; game_took
     still_shot \$5-\$k
     click_on \$3 \$4
   done
 }
+menu_by_esc() {
+  key_tap Escape
+  wait_look 10 shows "\$game/ui/mainmenu_frame.jui" || echo "FAIL: Esc opened no menu" >> "$work/results"
+}
 
 start "$work/game" village || exit 1
-tap_esc; sleep 0.6
+menu_by_esc
 double_clicks mainmenu_frame menu_save selectsave_frame save_back save
 ls "$work/game/Save" > "$work/saved-by-double-clicks"
 # A save in every slot, for LOAD to find.
@@ -132,8 +121,7 @@ end_game \$pid "$work/exit-title" || exit 1
 
 # The menu's switch: a click on its words, then on its mark.
 start "$work/game" village || exit 1
-tap_esc
-wait_look 10 shows "\$game/ui/mainmenu_frame.jui" || echo "FAIL: Esc opened no menu" >> "$work/results"
+menu_by_esc
 still_shot switch-on
 click_on mainmenu_frame autowalk_label; still_shot switch-words
 click_on mainmenu_frame autowalk_switch; still_shot switch-mark
@@ -141,11 +129,13 @@ end_game \$pid "$work/exit-switch" || exit 1
 
 # The refused save: Esc, SAVE, SLOT 1; its report box; OK double-clicked.
 start "$work/refused" village || exit 1
-tap_esc
-wait_look 10 shows "\$game/ui/mainmenu_frame.jui" || echo "FAIL: Esc opened no menu" >> "$work/results"
+menu_by_esc
 click_on mainmenu_frame menu_save
 wait_look 10 shows "\$game/ui/selectsave_frame.jui" || echo "FAIL: SAVE opened no save box" >> "$work/results"
-click_on selectsave_frame save_slot1
+# The click that opens the report box, which holds the game (no frames)
+# until it is closed: the box itself is waited for.
+cursor_to \$(python3 "$HERE/frame_area.py" "\$game/ui/selectsave_frame.jui" save_slot1 middle)
+xdotool click 1
 if box_shows "$work/refused.boxes/box-1"; then
   xdotool mousemove --window \$wid \$(ok_centre "$work/refused.boxes/box-1")
   xdotool click --repeat 2 --delay 120 1

@@ -15,8 +15,9 @@ G=${TEVLEGEND:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool xlsfonts import convert python3 sox setsid
+need_tools xvfb-run xdotool xlsfonts import convert python3 sox setsid cc
 work_on_copy "$DEMO"
+frame_counter
 base=$work/game
 cd "$base" || exit 1
 sed -i '2s/^0!/1!/' config.jcf # the title at once, no logo
@@ -70,76 +71,59 @@ cat > "$work/run.sh" <<INNER
 R="$work/results"
 say() { echo "\$1" >> "\$R"; }
 bmp=$base/Resource/bmp
-# Waits up to 30 s (\$6 looks, a quarter second apart) for the screen to
-# show pixel (\$4, \$5) of picture \$3 at (\$1, \$2): a frame of the game is up.
-shows() {
-  local i
-  for i in \$(seq 1 \${6:-120}); do
-    import -window root -crop 640x480+0+0 "$work/probe.png"
+# Whether the screen shows pixel (\$4, \$5) of picture \$3 at (\$1, \$2)
+# (fails at once when the game has ended); shows: screenshots until it does,
+# for up to \$6 seconds (30): a frame of the game is up.
+pixel_shown() {
+  import -window root -crop 640x480+0+0 "$work/probe.png" &&
     python3 "$work/pixel.py" "$work/probe.png" \$1 \$2 "\$bmp/\$3.bmp" \$4 \$5 && return 0
-    kill -0 \$pid 2>/dev/null || return 1
-    sleep 0.25
-  done
+  runs \$pid || game_ended=1
   return 1
+}
+pixel_shown_or_ended() { pixel_shown "\$@" || [ -n "\$game_ended" ]; }
+shows() {
+  game_ended=
+  within \${6:-30} pixel_shown_or_ended \$1 \$2 \$3 \$4 \$5 && [ -z "\$game_ended" ]
 }
 title() { shows 320 100 ui_title_bg 320 100; }
-dead_notice() { shows 150 140 ui_dead_panel 20 110 \${1:-120}; }
-menu() { shows 50 300 ui_menu_panel 20 220 \${1:-120}; }
+dead_notice() { shows 150 140 ui_dead_panel 20 110 \${1:-30}; }
+menu() { shows 50 300 ui_menu_panel 20 220 \${1:-30}; }
 # Digit 1 and Ctrl, again and again until the fireball's cast is on stderr
 # (30 s at most).
-casts_fireball() {
-  local i
-  for i in \$(seq 1 60); do
-    xdotool key 1; xdotool keydown Control_L; sleep 0.1; xdotool keyup Control_L
-    grep -qxF '$report' "\$out" && return 0
-    kill -0 \$pid 2>/dev/null || return 1
-    sleep 0.4
-  done
-  return 1
+cast_said() { grep -qxF '$report' "\$out"; }
+cast_once() {
+  xdotool key 1
+  key_held_until Control_L cast_said
+  cast_said || ! runs \$pid
 }
-# The game in the folder \$1, in a process group of its own; ended when the
-# start is done, whatever happens.
-start_game() {
+casts_fireball() { within 30 cast_once && cast_said; }
+# The game in the folder \$1, in a process group of its own, ended when the
+# script ends whatever happens.
+start_in() {
   cd "$work/\$1"
-  # The game takes its cursor 32 pixels up and left of the system pointer:
-  # from here it starts at the middle of the screen, (320, 240).
-  xdotool mousemove 352 272
-  cx=320; cy=240
+  cursor_home
   out=$work/\$1.out
-  SDL_AUDIODRIVER=dummy setsid "$G" > "\$out" 2>&1 &
-  pid=\$!
-  trap 'kill -KILL -- -\$pid 2>/dev/null' EXIT
+  start_game "\$out"
   wait_game_window \$pid "\$out" || { say "FAIL: \$1: no window"; return 1; }
   xdotool windowactivate --sync "\$wid" 2>/dev/null
   xdotool windowfocus --sync "\$wid" 2>/dev/null
 }
-stop_game() {
-  end_game \$pid "$work/\$1.exit" > /dev/null || kill -KILL -- -\$pid 2>/dev/null
-  trap - EXIT
-}
-# The game's cursor moved to (x, y) by relative motion, as a mouse moves
-# it, and clicked there.
-click() { xdotool mousemove_relative -- \$((\$1 - cx)) \$((\$2 - cy)); cx=\$1; cy=\$2; sleep 0.2; xdotool click 1; }
+stop_game() { end_game \$pid "$work/\$1.exit" > /dev/null; }
 result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
-click_start() { title && click 160 314; }
+click_start() { title && click_at 160 314; }
 # Clicks (\$1, \$2) until the frame that \$3 looks for is gone (10 s at most):
 # a frame just opened may not take a click yet.
-click_away() {
-  local i
-  for i in \$(seq 1 20); do
-    click \$1 \$2
-    sleep 0.3
-    \$3 1 || return 0
-  done
-  return 1
-}
+click_gone() { click_at \$1 \$2; ! \$3 0; }
+click_away() { within 10 click_gone "\$@"; }
+# Esc, until the menu shows (20 s at most): it opens once play has begun.
+esc_menu() { xdotool key Escape; game_took; menu 0; }
 
-start_game fresh && {
+start_in fresh && {
   result "a fresh START: the title shows" click_start
   result "a fresh START: 1 and Ctrl cast the fireball" casts_fireball
   stop_game fresh
 }
-start_game death_retry && {
+start_in death_retry && {
   result "death notice: START" click_start
   xdotool keydown w
   result "death notice: the door fells the role and the notice shows" dead_notice
@@ -148,23 +132,18 @@ start_game death_retry && {
   result "death notice: after RETRY, 1 and Ctrl cast the fireball" casts_fireball
   stop_game death_retry
 }
-start_game menu_retry && {
+start_in menu_retry && {
   result "menu: START" click_start
-  # Esc opens the menu once play has begun.
-  for i in \$(seq 1 20); do
-    xdotool key Escape
-    menu 8 && break
-  done
-  result "menu: Esc opens the menu" menu
+  result "menu: Esc opens the menu" "within 20 esc_menu"
   result "menu: RETRY" "click_away 150 438 menu"
   result "menu: after RETRY, 1 and Ctrl cast the fireball" casts_fireball
   stop_game menu_retry
 }
-start_game title_begins && {
+start_in title_begins && {
   result "a title script that begins the game: 1 and Ctrl cast the fireball" casts_fireball
   stop_game title_begins
 }
-start_game startup_title && {
+start_in startup_title && {
   result "a start-up that ends on the title: START" click_start
   result "a start-up that ends on the title: 1 and Ctrl cast the fireball" casts_fireball
   stop_game startup_title
@@ -172,10 +151,7 @@ start_game startup_title && {
 INNER
 
 rm -f "$work/results"
-timeout -k 5 400 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run.sh" || fail "run"
-cat "$work/results" 2>/dev/null
-n=$(grep -c FAIL "$work/results" 2>/dev/null)
-fails=$((fails + ${n:-1}))
+run_in_x 400 1024x768
 check "five starts checked" "[ \$(grep -c '^ok: .*cast the fireball' '$work/results' 2>/dev/null) -eq 5 ]"
 if [ $fails -ne 0 ]; then
   for f in fresh death_retry menu_retry title_begins startup_title; do

@@ -10,12 +10,10 @@
 # is no game folder is said in one box and the game ends failing; in full
 # screen under a window manager the box shows whole, scaled with the picture.
 set -u
-G=${TEVLEGEND:?}
-H=${TEVLEGEND_HEADLESS:?}
-DEMO=${TEV_DEMO_DIR:?}
 CASES=${TEV_DAMAGED_MIDI_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
+game_inputs
 need_tools xvfb-run xdotool xwininfo xlsfonts openbox wmctrl import convert display python3 cc
 work_folder
 frame_counter

@@ -8,11 +8,9 @@
 # (1200, 1000), the game plays at once: W held moves the role within a
 # second, with no move of the pointer.
 set -u
-G=${TEVLEGEND:?}
-H=${TEVLEGEND_HEADLESS:?}
-DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
+game_inputs
 need_tools xvfb-run xdotool xwininfo xlsfonts openbox wmctrl import convert python3 setsid
 work_folder
 
@@ -41,13 +39,9 @@ say() { echo "\$1" >> "\$R"; }
 result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
 start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
 # Each game in a process group of its own, ended whatever happens here.
-pid=
-trap '[ -n "\$pid" ] && kill -KILL -- -\$pid 2>/dev/null' EXIT
-trap 'exit 1' TERM INT HUP
 start() {
   cd "$work/\$1"
-  SDL_AUDIODRIVER=dummy setsid "$G" > "$work/\$1.out" 2>&1 &
-  pid=\$!
+  start_game "$work/\$1.out"
   wait_game_window \$pid "$work/\$1.out" || { say "FAIL: \$1: no window"; return 1; }
 }
 # The pointer far outside the window, where a player's may rest.
@@ -73,14 +67,11 @@ done
 # Play with the pointer where it was left: the view shows the village, and
 # W held changes it within a second.
 start play || exit 0
-shown=no
-for i in \$(seq 1 80); do
-  import -window root -crop 640x480+0+0 "$work/before.png"
-  python3 "$HERE/view_look.py" "$work/before.png" village && { shown=yes; break; }
-  kill -0 \$pid 2>/dev/null || break
-  sleep 0.25
-done
-result "play: the village shows with the pointer outside the window" "[ \$shown = yes ]"
+village_shown() {
+  import -window root -crop 640x480+0+0 "$work/before.png" &&
+    python3 "$HERE/view_look.py" "$work/before.png" village
+}
+result "play: the village shows with the pointer outside the window" "within 20 village_shown"
 xdotool keydown w
 t0=\$(date +%s%N)
 moved=no
@@ -91,7 +82,6 @@ done
 xdotool keyup w
 result "play: W held moves the role within a second" "[ \$moved = yes ]"
 end_game \$pid "$work/play.exit"
-pid=
 INNER
 
 rm -f "$work/results"
