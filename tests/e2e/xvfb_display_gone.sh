@@ -5,12 +5,10 @@
 # server ended. Each time the game ends within a second, with status 1 and
 # one line on stderr. TEV_DISPLAY_GONE_RUNS (1) runs each case that often.
 set -u
-G=${TEVLEGEND:?}
-H=${TEVLEGEND_HEADLESS:?}
-DEMO=${TEV_DEMO_DIR:?}
 RUNS=${TEV_DISPLAY_GONE_RUNS:-1}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/game_window.sh"
+game_inputs
 need_tools Xvfb xdotool xlsfonts openbox wmctrl import convert python3 setsid
 work_folder
 
@@ -37,32 +35,29 @@ end_all() {
   wait 2>/dev/null
   pid= wm_pid= xpid=
 }
-trap 'end_all; rm -rf "$work"' EXIT
-trap 'exit 1' TERM INT HUP
+at_exit end_all
 
 # An X server of its own (so it can be ended), 1280x1024, waited for.
 x_server() {
-  local i
   rm -f "$work/dpy"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/dpy" 2> /dev/null &
   xpid=$!
-  for i in $(seq 1 200); do
-    [ -s "$work/dpy" ] && { export DISPLAY=:$(head -1 "$work/dpy"); return 0; }
-    sleep 0.05
-  done
-  return 1
+  within 10 test -s "$work/dpy" || return 1
+  export DISPLAY=:$(head -1 "$work/dpy")
 }
 
-# Until $1 (a view_look.py test) holds for the screen, at most $2 seconds.
-until_shows() {
-  local end=$((SECONDS + $2))
-  while [ $SECONDS -lt $end ]; do
-    import -window root -crop 640x480+0+0 "$work/shot.png" 2> /dev/null
+# Until $1 (a view_look.py test) holds for the screen, at most $2 seconds;
+# fails at once when the game has ended.
+view_is() {
+  import -window root -crop 640x480+0+0 "$work/shot.png" 2> /dev/null &&
     python3 "$HERE/view_look.py" "$work/shot.png" "$1" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
+  runs "$pid" || game_ended=1
   return 1
+}
+view_is_or_ended() { view_is "$1" || [ -n "$game_ended" ]; }
+until_shows() {
+  game_ended=
+  within "$2" view_is_or_ended "$1" && [ -z "$game_ended" ]
 }
 
 # Why a case could not be set up, with what the game said, on stdout.
@@ -81,8 +76,8 @@ one_case() {
   # The pointer over the window, as a player's at play.
   xdotool mousemove 320 240
   cd "$work/$state"
-  SDL_AUDIODRIVER=dummy setsid "$G" > "$work/out" 2> "$work/err" &
-  pid=$!
+  rm -f "$work/out" "$work/err"
+  start_program "$work/out" "$work/err" env SDL_AUDIODRIVER=dummy "$G"
   wait_game_window "$pid" "$work/err" > /dev/null || unready "no window" || return 1
   case $state in
   title) until_shows lit 20 || unready "no title" || return 1 ;;
