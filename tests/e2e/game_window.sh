@@ -8,6 +8,12 @@ start_game() {
   start_program "$1" "$1" env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "${TEVLEGEND:?}"
 }
 
+# In the inner scripts: say writes the line $1 to the results file $R
+# (which run_in_x shows and counts); result says "ok: $1" when the command
+# $2 (evaluated) succeeds and "FAIL: $1" otherwise.
+say() { echo "$1" >> "$R"; }
+result() { if eval "$2"; then say "ok: $1"; else say "FAIL: $1"; fi; }
+
 # The game takes its cursor 32 pixels up and left of the system pointer and
 # then moves it by the pointer's relative motion, as a mouse moves it.
 # cursor_home: the pointer put where the game's cursor starts at the middle

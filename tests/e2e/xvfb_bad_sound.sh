@@ -29,8 +29,6 @@ check "the headless game drew both boxes" "[ -s '$work/boxes/box-1.ppm' ] && [ -
 cat > "$work/run.sh" <<INNER
 . "$HERE/game_window.sh"
 R="$work/results"
-say() { echo "\$1" >> "\$R"; }
-result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
 start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
 cd "$work/game"
 start_game "$work/game.out"

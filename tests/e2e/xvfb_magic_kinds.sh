@@ -69,7 +69,6 @@ PY
 cat > "$work/run.sh" <<INNER
 . "$HERE/game_window.sh"
 R="$work/results"
-say() { echo "\$1" >> "\$R"; }
 bmp=$base/Resource/bmp
 # Whether the screen shows pixel (\$4, \$5) of picture \$3 at (\$1, \$2)
 # (fails at once when the game has ended); shows: screenshots until it does,
@@ -109,7 +108,6 @@ start_in() {
   xdotool windowfocus --sync "\$wid" 2>/dev/null
 }
 stop_game() { end_game \$pid "$work/\$1.exit" > /dev/null; }
-result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
 click_start() { title && click_at 160 314; }
 # Clicks (\$1, \$2) until the frame that \$3 looks for is gone (10 s at most):
 # a frame just opened may not take a click yet.

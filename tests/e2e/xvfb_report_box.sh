@@ -57,7 +57,6 @@ check "the 2000-character text is cut to fit (headless)" "grep -q '^9 12 622 456
 cat > "$work/run.sh" <<INNER
 . "$HERE/game_window.sh"
 R="$work/results"
-say() { echo "\$1" >> "\$R"; }
 shot() { shot_size=\${2:-640x480} shot_to "$work/\$1.png"; }
 B="$work"
 # The other window over the game's, seen on the screen: the box no longer
@@ -71,7 +70,6 @@ covered() {
 whole_title() {
   python3 "$HERE/box_match.py" "$work/fullscreen-title.png" "$work/fullscreen.boxes/frame-20.ppm" "$work/whole.txt" 1.6 0.97 > /dev/null
 }
-result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
 start() {
   cd "\$1"
   SDL_AUDIODRIVER=\${2:-dummy} start_game "$work/\$3.out"

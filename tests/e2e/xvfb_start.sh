@@ -35,8 +35,6 @@ done
 cat > "$work/run.sh" <<INNER
 . "$HERE/game_window.sh"
 R="$work/results"
-say() { echo "\$1" >> "\$R"; }
-result() { if eval "\$2"; then say "ok: \$1"; else say "FAIL: \$1"; fi; }
 start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
 # Each game in a process group of its own, ended whatever happens here.
 start() {
