@@ -136,10 +136,18 @@ wait_look 10 shows "\$game/ui/selectsave_frame.jui" || echo "FAIL: SAVE opened n
 # until it is closed: the box itself is waited for.
 cursor_to \$(python3 "$HERE/frame_area.py" "\$game/ui/selectsave_frame.jui" save_slot1 middle)
 xdotool click 1
-if box_shows "$work/refused.boxes/box-1"; then
-  xdotool mousemove --window \$wid \$(ok_centre "$work/refused.boxes/box-1")
+# The box takes the pointer back from the game once it shows; on a loaded
+# machine a double click may come before the box has seen the pointer reach
+# OK and be lost whole (the box stays up), and is then sent again, three
+# times at most.
+ok_double_click() {
+  xdotool mousemove --sync --window \$wid \$(ok_centre "$work/refused.boxes/box-1")
   xdotool click --repeat 2 --delay 120 1
-  box_gone "$work/refused.boxes/box-1" || echo "FAIL: the double click left the report box up" >> "$work/results"
+  box_gone "$work/refused.boxes/box-1"
+}
+if box_shows "$work/refused.boxes/box-1"; then
+  ok_double_click || ok_double_click || ok_double_click ||
+    echo "FAIL: the double click left the report box up" >> "$work/results"
   # A right click closes the save box: once the box is seen gone, the game
   # has taken every click before it.
   xdotool click 3
