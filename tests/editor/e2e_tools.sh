@@ -84,15 +84,18 @@ se=\$(wait_for '^脚本编辑器\$') || say "FAIL no script editor after 插入"
 magic=\$(key_opens "\$se" F3 '^魔法编辑器\$') || { say "FAIL no magic editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$magic" 2>/dev/null
 within 10 painted "\$magic"
-click_in "\$magic" 368 586
-if box=\$(wait_for '^tilesmith\$'); then
-  say "FAIL 删除数据 asked: a kind was selected when the editor was shown"
-  xdotool key --window "\$box" n
-else
+# 删除数据 with no kind selected, then a click on the first kind, which the
+# editor takes after it: the kind's highlight shows (waited for), and a
+# question 删除数据 had asked would be shown by then (and would have kept
+# the click from the list).
+click_at "\$magic" 368 586
+if part_changes 10 "\$magic" 200x40+10+40 20 click_at "\$magic" 60 60 && [ -z "\$(visible '^tilesmith\$')" ]; then
   say "ok the magic editor shown with no kind selected"
+else
+  say "FAIL 删除数据 asked: a kind was selected when the editor was shown"
+  xdotool key n
 fi
-click_in "\$magic" 60 60
-click_in "\$magic" 368 586
+click_at "\$magic" 368 586
 if box=\$(wait_for '^tilesmith\$'); then
   say "ok a click on a kind selects it"
   xdotool key --window "\$box" n
