@@ -83,6 +83,7 @@ fits "script editor opened"
 # the editor's that was not there before), lies on the screen and holds the
 # whole message: its text lines stand clear of the tooltip's edges (none cut
 # off) and there are several (the message is wider than the tooltip).
+tip=
 if opens_popup 10 xdotool mousemove --window "\$se" 450 34; then
   tip=\$popup
   within 10 painted "\$tip"
@@ -102,10 +103,12 @@ fits "status line's tooltip"
 # size of 900x620): 脚本列表 at x 695, 事件列表 at 780, 地图列表 at 855; the
 # first row of a list at y 118.
 xdotool mousemove --window "\$se" 300 300
-gone '^tilesmith\$' || say "FAIL the tooltip stayed"
-# Each tab clicked is waited for until its list shows; each press in a
-# list until its file is written or its text editor started.
-tabs=225x500+675+50
+# The tooltip, which may cover the tabs, waited for until it is gone.
+[ -z "\$tip" ] || closes "\$tip" || say "FAIL the tooltip stayed"
+# Each tab clicked is waited for until its list shows (below the tabs,
+# where the pointer's hover on a tab does not reach); each press in a list
+# until its file is written or its text editor started.
+tabs=225x480+675+90
 cp "\$game/Script/eventtable.txt" "$work/eventtable.before"
 part_changes 10 "\$se" \$tabs 100 click_at "\$se" 780 62 || say "FAIL the tab 事件列表 did not show"
 click_at "\$se" 760 450 1 3
