@@ -107,9 +107,10 @@ within 10 painted "\$se"
 role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL F4 opened no role editor"; kill \$pid; exit 1; }
 within 10 painted "\$role"
 # Below the menu bar (24): the figure at (425, 70), its upper left cell
-# faces right; 插入 at (415, 224), 100×28.
-click_in "\$role" 441 94
-click_in "\$role" 465 238
+# faces right; 插入 at (415, 224), 100×28. The script editor that 插入
+# brings back shows both clicks taken.
+click_at "\$role" 441 94
+click_at "\$role" 465 238
 se=\$(wait_for '^脚本编辑器\$') || say "FAIL 插入 did not come back to the script editor"
 xdotool windowactivate --sync "\$se" 2>/dev/null
 xdotool key --window "\$se" Escape

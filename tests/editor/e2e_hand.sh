@@ -84,14 +84,14 @@ changed=\$(pixels_between "$work/strip-before.png" "$work/strip-after.png")
 # "插入".
 part_changes 10 "\$role" \$box 20 click_at "\$role" 260 79 || say "FAIL a click on a value opened no box"
 xdotool type --delay 50 7 2>/dev/null
-click_in "\$role" 60 79 2
+click_at "\$role" 60 79 2
 dlg=\$(wait_for '^修改属性\$') || say "FAIL no dialog in modify mode"
-[ -n "\$dlg" ] && click_in "\$dlg" 310 64
+[ -n "\$dlg" ] && click_at "\$dlg" 310 64
 gone '^修改属性\$' || say "FAIL the dialog stayed after 删除"
 # Were the box still open, the click would land in it and Enter would
 # store its 7 into the row now there. The editor takes the click on 插入
 # after Enter: the script editor it brings back shows both were taken.
-click_in "\$role" 300 82
+click_at "\$role" 300 82
 xdotool key Return
 click_at "\$role" 465 238
 wait_for '^脚本编辑器\$' > /dev/null || say "FAIL no script editor after 插入"

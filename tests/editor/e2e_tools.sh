@@ -45,9 +45,9 @@ fi
 xdotool type --delay 50 Afu 2>/dev/null
 part_changes 10 "\$npc" \$values 20 xdotool key Return || say "FAIL Enter left the box open"
 
-click_in "\$npc" 60 275 2
+click_at "\$npc" 60 275 2
 dlg=\$(wait_for '^修改属性\$') && say "ok double click: the dialog in modify mode" || say "FAIL no dialog in modify mode"
-[ -n "\$dlg" ] && click_in "\$dlg" 310 64
+[ -n "\$dlg" ] && click_at "\$dlg" 310 64
 gone '^修改属性\$' || say "FAIL the dialog stayed after 删除"
 
 # Row 0 (now "名字") clicked, Down: the keys choose row 1 ("图像帧"); the
@@ -61,12 +61,12 @@ part_changes 10 "\$npc" \$names 20 xdotool key Down || say "FAIL Down did not mo
 opens_popup 10 xdotool key alt Down || say "FAIL Alt and Down opened no menu"
 xdotool key Return
 dlg=\$(wait_for '^添加属性\$') || say "FAIL no dialog from the menu"
-[ -n "\$dlg" ] && click_in "\$dlg" 310 64
+[ -n "\$dlg" ] && click_at "\$dlg" 310 64
 gone '^添加属性\$' || say "FAIL the add dialog stayed after 删除"
 
 # 返回, F4: the role editor. Its value list lies at (205, 70).
 xdotool windowactivate --sync "\$npc" 2>/dev/null
-click_in "\$npc" 383 151
+click_at "\$npc" 383 151
 se=\$(wait_for '^脚本编辑器\$') || say "FAIL no script editor after 返回"
 role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL no role editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$role" 2>/dev/null
