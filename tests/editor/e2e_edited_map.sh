@@ -63,6 +63,8 @@ save_as() {
   local d
   d=\$(wait_for '^另存地图\$') || { say "FAIL no save dialog for \$1"; return; }
   within 10 painted "\$d"
+  # The keys go to the focus, which is the dialog only once it is given.
+  xdotool windowfocus --sync "\$d" 2>/dev/null
   xdotool type --delay 40 "\$1" 2>/dev/null
   xdotool key Return 2>/dev/null
   if q=\$(wait_for "\$box"); then
