@@ -18,7 +18,7 @@ T=${TILESMITH:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../e2e/common.sh"
-need_tools xvfb-run xdotool
+need_tools xvfb-run xdotool import compare
 work_on_copy "$DEMO"
 maps="$work/game/Map"
 cp "$maps/demo.jmap" "$work/demo-before"
@@ -26,6 +26,7 @@ cp "$maps/demo.jmap" "$work/demo-before"
 cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
+. "$HERE/editor_waits.sh"
 start_editor "$T" "$work/game" "$work/editor.out"
 main=\$wid
 say() { echo "\$1" >> "$work/results"; }
@@ -57,11 +58,13 @@ changes_screen 30 xdotool key --window "\$main" ctrl+d
 
 # Save as: "文件" at the left of the menu bar, its third item "另存地图".
 save_as() {
-  click_in "\$main" 18 10
+  opens_popup 10 click_at "\$main" 18 10 || { say "FAIL the menu 文件 did not open"; return; }
   xdotool key Down Down Down Return 2>/dev/null
   local d
   d=\$(wait_for '^另存地图\$') || { say "FAIL no save dialog for \$1"; return; }
   within 10 painted "\$d"
+  # The keys go to the focus, which is the dialog only once it is given.
+  xdotool windowfocus --sync "\$d" 2>/dev/null
   xdotool type --delay 40 "\$1" 2>/dev/null
   xdotool key Return 2>/dev/null
   if q=\$(wait_for "\$box"); then
@@ -88,6 +91,7 @@ rm -f "$work/results"
 cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
+. "$HERE/editor_waits.sh"
 start_editor "$T" "$work/game" "$work/editor.out"
 main=\$wid
 say() { echo "\$1" >> "$work/results"; }
@@ -105,32 +109,28 @@ within 10 painted "\$se"
 role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL F4 opened no role editor"; kill \$pid; exit 1; }
 within 10 painted "\$role"
 # Below the menu bar (24): the figure at (425, 70), its upper left cell
-# faces right; 插入 at (415, 224), 100×28.
-click_in "\$role" 441 94
-click_in "\$role" 465 238
+# faces right; 插入 at (415, 224), 100×28. The script editor that 插入
+# brings back shows both clicks taken.
+click_at "\$role" 441 94
+click_at "\$role" 465 238
 se=\$(wait_for '^脚本编辑器\$') || say "FAIL 插入 did not come back to the script editor"
 xdotool windowactivate --sync "\$se" 2>/dev/null
 xdotool key --window "\$se" Escape
-sleep 1
+gone '^脚本编辑器\$' || say "FAIL Esc left the script editor open"
+shows_again "\$main" || say "FAIL the map window did not come back after Esc"
 xdotool key --window "\$main" ctrl+d
 if answer Return; then
   say "ok Ctrl+D after the role editor's 插入 asks"
 else
   say "FAIL Ctrl+D after the role editor's 插入 asked nothing"
 fi
-sleep 0.5
 # 文件 > 退出 with the mouse: 文件 at the left of the menu bar, 退出 the
 # last of its items.
 quit_by_menu() {
-  click_in "\$main" 18 10
-  local menu X Y WIDTH HEIGHT SCREEN WINDOW
-  menu=\$(xdotool search --onlyvisible --pid \$pid 2>/dev/null | while read w; do
-    eval "\$(xdotool getwindowgeometry --shell \$w)"
-    [ "\$w" != "\$main" ] && [ \$HEIGHT -gt 100 ] && [ \$HEIGHT -lt 400 ] && [ \$WIDTH -lt 400 ] && echo \$w
-  done | head -1)
-  [ -n "\$menu" ] || { say "FAIL the menu 文件 did not open"; return 1; }
-  eval "\$(xdotool getwindowgeometry --shell \$menu)"
-  click_in "\$menu" \$((WIDTH / 2)) \$((HEIGHT - 14))
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  opens_popup 10 click_at "\$main" 18 10 || { say "FAIL the menu 文件 did not open"; return 1; }
+  eval "\$(xdotool getwindowgeometry --shell \$popup)"
+  click_at "\$popup" \$((WIDTH / 2)) \$((HEIGHT - 14))
 }
 quit_by_menu
 if answer Return; then
@@ -138,10 +138,11 @@ if answer Return; then
 else
   say "FAIL 退出 on the edited map asked nothing"
 fi
-sleep 0.5
-kill -0 \$pid 2>/dev/null && say "ok Enter, the default answer, keeps the editor" || say "FAIL the editor ended after Enter"
+# Ctrl+S, taken after the answer, writes the map: the editor had the answer
+# by then, and still runs.
 xdotool key --window "\$main" ctrl+s
 within 30 eval 'head -1 "$maps/demo.jmap" | grep -q "^20,15,3,320,240"'
+kill -0 \$pid 2>/dev/null && say "ok Enter, the default answer, keeps the editor" || say "FAIL the editor ended after Enter"
 cp "$maps/demo.jmap" "$work/demo-role"
 quit_by_menu
 # The editor ends, or a question shows.

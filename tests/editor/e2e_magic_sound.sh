@@ -12,7 +12,7 @@ T=${TILESMITH:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../e2e/common.sh"
-need_tools xvfb-run xdotool openbox wmctrl
+need_tools xvfb-run xdotool openbox wmctrl import compare
 work_on_copy "$DEMO"
 wav="$work/game/Resource/wav"
 mkdir -p "$work/elsewhere"
@@ -21,6 +21,7 @@ cp "$wav/fire.wav" "$work/elsewhere/zapper.wav"
 cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
+. "$HERE/editor_waits.sh"
 say() { echo "\$1" >> "$work/results"; }
 start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 open_script_editor
@@ -28,43 +29,42 @@ magic=\$(key_opens "\$se" F3 '^魔法编辑器\$') || { say "FAIL no magic edito
 within 10 painted "\$magic"
 # The dialog and the editor's boxes both carry the program's name.
 named='^tilesmith\$'
+# The boxes of that name shown; one not in the list \$1 (sets \$dialog).
+boxes() { xdotool search --onlyvisible --name "\$named" 2>/dev/null | sort; }
+new_box() { dialog=\$(comm -13 <(echo "\$1") <(boxes) | head -1); [ -n "\$dialog" ]; }
 # 选择 stands under the panel's second column: (474, 535) below the menu
 # bar. The open dialog takes the path typed over its name box.
+open_dialog() {
+  local before
+  before=\$(boxes)
+  click_at "\$magic" 474 535
+  within 20 new_box "\$before" || { say "FAIL 选择 opened no dialog"; return 1; }
+  xdotool windowactivate --sync "\$dialog" 2>/dev/null
+  within 10 painted "\$dialog"
+}
 choose() {
-  local d
-  click_in "\$magic" 474 535
-  d=\$(wait_for "\$named") || { say "FAIL 选择 opened no dialog"; return 1; }
-  xdotool windowactivate --sync "\$d" 2>/dev/null
-  within 10 painted "\$d"
   xdotool key ctrl+a
   xdotool type --delay 20 "\$1"
   xdotool key Return
-  dialog=\$d
 }
-# A box other than the dialog, waited for up to 3 s (it comes at once after
-# the dialog closes when it comes at all).
-question() {
-  local i w
-  for i in \$(seq 1 30); do
-    w=\$(xdotool search --onlyvisible --name "\$named" 2>/dev/null | grep -vx "\$dialog" | head -1)
-    [ -n "\$w" ] && { echo "\$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+# A box other than the dialog (sets \$q); the question after the dialog,
+# waited for up to 20 s.
+other_box() { q=\$(boxes | grep -vx "\$dialog" | head -1); [ -n "\$q" ]; }
+question() { within 20 other_box; }
 
-choose "$wav/ice.wav"
-if q=\$(question); then
+open_dialog && choose "$wav/ice.wav"
+closes "\$dialog" || say "FAIL the dialog stayed after the path and Enter"
+# The next dialog opens once the editor is done with the choice: a question
+# would be shown beside it by then.
+open_dialog
+if other_box; then
   say "FAIL a sound chosen in Resource/wav was questioned"
-  xdotool windowactivate --sync "\$q" 2>/dev/null
-  xdotool key Escape
 else
-  gone "\$named" && say "ok a sound chosen in Resource/wav is taken without a question" \
-    || say "FAIL the dialog stayed after the path and Enter"
+  say "ok a sound chosen in Resource/wav is taken without a question"
 fi
 
 choose "$work/elsewhere/zapper.wav"
-if q=\$(question); then
+if question; then
   say "ok a sound chosen elsewhere asks"
   xdotool windowactivate --sync "\$q" 2>/dev/null
   xdotool key n
@@ -72,19 +72,18 @@ if q=\$(question); then
 else
   say "FAIL a sound chosen elsewhere was taken without a word"
 fi
-sleep 0.5
+# The next dialog opens once the editor is done with the answer n.
+open_dialog
 [ -e "$wav/zapper.wav" ] && say "FAIL n copied the sound" || say "ok n leaves Resource/wav as it was"
-
 choose "$work/elsewhere/zapper.wav"
-if q=\$(question); then
+if question; then
   xdotool windowactivate --sync "\$q" 2>/dev/null
   xdotool key Return
   gone "\$named" || say "FAIL the question stayed after Enter"
 else
   say "FAIL the second choice asked nothing"
 fi
-for i in \$(seq 1 50); do [ -e "$wav/zapper.wav" ] && break; sleep 0.1; done
-cmp -s "$work/elsewhere/zapper.wav" "$wav/zapper.wav" && say "ok Enter copied the sound where the game looks" \
+within 10 cmp -s "$work/elsewhere/zapper.wav" "$wav/zapper.wav" && say "ok Enter copied the sound where the game looks" \
   || say "FAIL Enter did not copy the sound to Resource/wav"
 exit 0
 INNER

@@ -19,7 +19,7 @@ T=${TILESMITH:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../e2e/common.sh"
-need_tools xvfb-run xdotool openbox wmctrl import python3
+need_tools xvfb-run xdotool openbox wmctrl import python3 compare
 
 work_folder
 # The stand-in text editor records what it was asked to open.
@@ -53,6 +53,7 @@ done
 cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
+. "$HERE/editor_waits.sh"
 export PATH="$work/bin:\$PATH"
 say() { echo "\$1" >> "$work/results"; }
 # Every shown window of the editor lies on the 1280x1024 screen.
@@ -82,16 +83,10 @@ fits "script editor opened"
 # the editor's that was not there before), lies on the screen and holds the
 # whole message: its text lines stand clear of the tooltip's edges (none cut
 # off) and there are several (the message is wider than the tooltip).
-before=\$(xdotool search --onlyvisible --pid \$pid 2>/dev/null | sort)
-xdotool mousemove --window "\$se" 450 34
 tip=
-for i in \$(seq 1 40); do
-  tip=\$(comm -13 <(echo "\$before") <(xdotool search --onlyvisible --pid \$pid 2>/dev/null | sort) | head -1)
-  [ -n "\$tip" ] && break
-  sleep 0.1
-done
-if [ -n "\$tip" ]; then
-  sleep 0.5
+if opens_popup 10 xdotool mousemove --window "\$se" 450 34; then
+  tip=\$popup
+  within 10 painted "\$tip"
   import -window "\$tip" "$work/tooltip.png"
   lines=\$(python3 "$HERE/text_lines.py" "$work/tooltip.png")
   say "ok the status line's tooltip shows (\$lines)"
@@ -108,25 +103,28 @@ fits "status line's tooltip"
 # size of 900x620): 脚本列表 at x 695, 事件列表 at 780, 地图列表 at 855; the
 # first row of a list at y 118.
 xdotool mousemove --window "\$se" 300 300
-gone '^tilesmith\$' || say "FAIL the tooltip stayed"
-sleep 1
+# The tooltip, which may cover the tabs, waited for until it is gone.
+[ -z "\$tip" ] || closes "\$tip" || say "FAIL the tooltip stayed"
+# Each tab clicked is waited for until its list shows (below the tabs,
+# where the pointer's hover on a tab does not reach); each press in a list
+# until its file is written or its text editor started.
+tabs=225x480+675+90
 cp "\$game/Script/eventtable.txt" "$work/eventtable.before"
-click_in "\$se" 780 62
-click_in "\$se" 760 450 1 3
-cmp -s "$work/eventtable.before" "\$game/Script/eventtable.txt" \
-  && say "FAIL a right press in the list of the tab 事件列表 added no event" \
-  || say "ok tab 事件列表 reached: a right press added an event"
+part_changes 10 "\$se" \$tabs 100 click_at "\$se" 780 62 || say "FAIL the tab 事件列表 did not show"
+click_at "\$se" 760 450 1 3
+within 10 eval '! cmp -s "$work/eventtable.before" "\$game/Script/eventtable.txt"' \
+  && say "ok tab 事件列表 reached: a right press added an event" \
+  || say "FAIL a right press in the list of the tab 事件列表 added no event"
 rm -f "$work/notepad.args"
-click_in "\$se" 855 62
-click_in "\$se" 710 118 2
-sleep 0.5
-grep -q '\.jmap' "$work/notepad.args" 2>/dev/null \
+part_changes 10 "\$se" \$tabs 100 click_at "\$se" 855 62 || say "FAIL the tab 地图列表 did not show"
+click_at "\$se" 710 118 2
+within 10 grep -q '\.jmap' "$work/notepad.args" 2>/dev/null \
   && say "ok tab 地图列表 reached: a double click opened \$(basename "\$(cat "$work/notepad.args")")" \
   || say "FAIL a double click in the list of the tab 地图列表 opened no map"
-click_in "\$se" 695 62
-click_in "\$se" 710 118
+part_changes 10 "\$se" \$tabs 100 click_at "\$se" 695 62 || say "FAIL the tab 脚本列表 did not show"
+part_changes 10 "\$se" \$tabs 20 click_at "\$se" 710 118 || say "FAIL a click on a script selected nothing"
 # 删除脚本文件: the question names the script's long path.
-click_in "\$se" 613 587
+click_at "\$se" 613 587
 if box=\$(wait_for '^tilesmith\$'); then
   fits "question about a long path"
   xdotool key Escape

@@ -14,23 +14,14 @@ T=${TILESMITH:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../e2e/common.sh"
-need_tools xvfb-run xdotool xwininfo xprop wmctrl openbox setsid
+need_tools xvfb-run xdotool xwininfo xprop wmctrl openbox setsid import compare
 work_folder
 
-# Shared by both runs: the editor in a process group of its own, ended
-# whatever happens, and the checks of where windows stand.
+# Shared by both runs: the checks of where windows stand.
 cat > "$work/lib.sh" <<'LIB'
 . "$HERE/../e2e/common.sh"
+. "$HERE/editor_waits.sh"
 say() { echo "$1" >> "$work/results"; }
-# The editor for the game folder $1, its main window waited for ($pid, $wid).
-start_own_editor() {
-  desktop_fonts || exit 1
-  export QT_QPA_PLATFORM=xcb
-  setsid "$T" "$1" > "$work/editor.out" 2>&1 &
-  pid=$!
-  trap 'kill -- -$pid 2>/dev/null; kill $wm_pid 2>/dev/null' EXIT
-  wid=$(wait_for '☆tilesmith★') || { say "FAIL no main window"; exit 1; }
-}
 # Window $1's client area on the screen as "x y width height", or nothing
 # while it is not shown.
 rect() {
@@ -38,23 +29,16 @@ rect() {
     /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
     /^ +Width:/ {w = $2} /^ +Height:/ {h = $2} END {if (v) print x, y, w, h}'
 }
-# Runs the command "$@" every 0.1 s until it succeeds, for up to 10 s.
-within_10s() {
-  local i
-  for i in $(seq 1 100); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 is_at() { [ "$(rect "$1")" = "$2" ]; }
 is_shown() { [ -n "$(rect "$1")" ]; }
 is_hidden() { [ -z "$(rect "$1")" ]; }
 # Waits for window $1 to be shown (then its rectangle), or hidden or gone.
-shown() { within_10s is_shown "$1" && rect "$1"; }
-hidden() { within_10s is_hidden "$1"; }
+shown() { within 10 is_shown "$1" && rect "$1"; }
+hidden() { within 10 is_hidden "$1"; }
 # Under a window manager, the editor on the copied game folder with its
 # remembered map opened (Ctrl+D); $main is the map window.
 open_remembered_map() {
-  start_wm > /dev/null || { say "FAIL the window manager did not start"; exit 1; }
-  start_own_editor "$work/game"
+  start_editor_under_wm "$T" "$work/game" "$work/editor.out"
   main=$wid
   xdotool key --window "$main" ctrl+d
 }
@@ -73,16 +57,17 @@ open_remembered_map
 # Dragged by the title bar (a pixel row 10 above the client area) to put its
 # client area at (100, 80), in steps as a hand moves, then made 60x40 larger
 # by its bottom-right corner (Alt and the right button: openbox's resize).
+# The 0.2 s between the steps is a hand's pace, which the drags check.
 read x y w h < <(shown "\$main")
 xdotool mousemove \$((x + 300)) \$((y - 10)) sleep 0.2 mousedown 1 sleep 0.2 \
   mousemove \$((x + 290)) \$((y - 20)) sleep 0.2 mousemove \$((400 + (x - 100) / 2)) \$((70 + (y - 80) / 2)) \
   sleep 0.2 mousemove 400 70 sleep 0.2 mouseup 1
-within_10s is_at "\$main" "100 80 \$w \$h" || say "FAIL the drag left the map window at \$(rect "\$main")"
+within 10 is_at "\$main" "100 80 \$w \$h" || say "FAIL the drag left the map window at \$(rect "\$main")"
 xdotool mousemove \$((100 + w - 20)) \$((80 + h - 20)) keydown alt sleep 0.2 mousedown 3 sleep 0.2 \
   mousemove \$((100 + w)) \$((80 + h)) sleep 0.2 mousemove \$((100 + w + 40)) \$((80 + h + 20)) sleep 0.2 \
   mousemove \$((100 + w + 40)) \$((80 + h + 20)) sleep 0.2 mouseup 3 keyup alt
 larger() { read x y W H < <(rect "\$main"); [ "\$W" -gt "\$w" ] && [ "\$H" -gt "\$h" ]; }
-within_10s larger || say "FAIL the resize left the map window at \$(rect "\$main")"
+within 10 larger || say "FAIL the resize left the map window at \$(rect "\$main")"
 place=\$(rect "\$main")
 case "\$place" in
 "100 80 "*) say "ok the map window stands at \$place" ;;
@@ -90,13 +75,13 @@ case "\$place" in
 esac
 # Each return: the map window is shown where the hand left it.
 back() {
-  within_10s is_at "\$main" "\$place" && say "ok \$1: the map window is back at \$place" \
+  within 10 is_at "\$main" "\$place" && say "ok \$1: the map window is back at \$place" \
     || say "FAIL \$1: the map window came back at \$(rect "\$main"), not at \$place"
 }
 in_front() { xdotool windowactivate --sync "\$1" 2>/dev/null; }
 
 # A tile clicked on the sheet (the cursor box at its top-left), after F1
-# (the first sheet).
+# (the first sheet); the pointer comes to it in steps at a hand's pace.
 in_front "\$main"; xdotool key Escape
 pick=\$(wait_for '^资源\$') || { say "FAIL Esc opened no picker"; exit 1; }
 hidden "\$main" || say "FAIL the map window stayed with the picker"
@@ -111,7 +96,8 @@ shown "\$pick" > /dev/null && hidden "\$main" || say "FAIL Esc opened no picker 
 in_front "\$pick"; xdotool key Escape
 back "the picker's Esc"
 
-# A block: a right press on the cursor box, a left click farther on.
+# A block: a right press on the cursor box, a left click farther on, the
+# pointer moved at a hand's pace.
 in_front "\$main"; xdotool key Escape
 hidden "\$main" || say "FAIL Esc opened no picker the third time"
 in_front "\$pick"
@@ -139,16 +125,17 @@ back "the script editor's close box"
 # 建立 (at 101, 139).
 new_map() {
   in_front "\$main"
-  xdotool mousemove --window "\$main" 20 10 sleep 0.2 click 1 sleep 0.5 key Down Return
+  opens_popup 10 click_at "\$main" 20 10 || say "FAIL the menu 文件 did not open"
+  xdotool key Down Return
   size=\$(wait_for '^游戏分辨率为') || { say "FAIL 新建地图 showed no size dialog"; exit 1; }
   hidden "\$main" || say "FAIL the map window stayed with the size dialog"
   in_front "\$size"
 }
-new_map; click_in "\$size" 221 139
+new_map; click_at "\$size" 221 139
 back "新建地图 cancelled"
 new_map; wmctrl -i -c "\$size"
 back "the size dialog's close box"
-new_map; click_in "\$size" 101 139
+new_map; click_at "\$size" 101 139
 back "a new map made"
 
 # The largest map, 181x181 tiles: Ctrl+D opens it (the remembered map).
@@ -188,11 +175,13 @@ frame_fits() {
 thumbnail() {
   local sw=$1 sh=$2 mw=$3 mh=$4 thumb r x y w h l rr t b inside
   xdotool windowactivate --sync "$main" 2>/dev/null
-  xdotool key alt sleep 0.3 key Right Right Right Down sleep 0.3 key Down Return
+  # The menu waited for until it drops.
+  opens_popup 10 xdotool key alt Right Right Right Down || say "FAIL no menu 设置"
+  xdotool key Down Return
   thumb=$(wait_for '^Form1$' || wait_for '^Form1$' || wait_for '^Form1$') || { say "FAIL no thumbnail"; return; }
   # The frame comes with the window manager's extents; the form settles
   # where it belongs once they are known.
-  within_10s frame_fits "$thumb"
+  within 10 frame_fits "$thumb"
   if [ -z "$r" ] || [ -z "$b" ]; then
     say "FAIL ${sw}x$sh: the thumbnail has no frame ($r; extents $l $rr $t $b)"
     return

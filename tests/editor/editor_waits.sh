@@ -1,0 +1,61 @@
+# Waits of the editor's real-window scripts, sourced inside the X session
+# after tests/e2e/common.sh: each runs an action and waits, with a deadline,
+# for the editor to show that it took it.
+
+# A folder for the pictures these waits compare, removed at exit.
+waits_dir=$(mktemp -d)
+at_exit 'rm -rf "$waits_dir"'
+
+# Pixels that differ between the pictures $1 and $2 (a highlight's shade
+# that changes a little with the focus not counted).
+pixels_between() { compare -fuzz 10% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
+# The part $2 (WxH+X+Y) of window $1 into the picture file $3.
+shoot() { import -window "$1" -crop "$2" "$3" 2>/dev/null; }
+# Whether the part $2 of window $1 now differs from the picture $3 in more
+# than $4 pixels.
+part_differs() {
+  shoot "$1" "$2" "$3.now.png" && [ "$(pixels_between "$3" "$3.now.png")" -gt "$4" ] 2>/dev/null
+}
+# The command $5... run, then the part $3 of window $2 waited for, up to $1
+# seconds, until more than $4 of its pixels differ from before it (a blinking
+# text cursor stays below such a count where a caller chooses it so).
+part_changes() {
+  local secs=$1 w=$2 part=$3 count=$4 before
+  shift 4
+  before=$(mktemp "$waits_dir/part-XXXXXX.png")
+  shoot "$w" "$part" "$before"
+  "$@"
+  within "$secs" part_differs "$w" "$part" "$before" "$count"
+}
+
+# A click of button $5 (1 unless given), repeated $4 times, at ($2, $3) of
+# window $1's client area once the pointer is seen there; the caller waits
+# for what it does. The pointer comes from a pixel beside the point, so
+# that it is seen to move even when it stood there already.
+click_at() {
+  xdotool mousemove --window "$1" $(($2 + 1)) "$3" mousemove --sync --window "$1" "$2" "$3"
+  xdotool click --repeat "${4:-1}" --delay 120 "${5:-1}"
+}
+
+# The editor's ($pid) windows shown now, one id a line, sorted.
+shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
+# Whether a window of the editor's is shown that is not in the list $1;
+# sets $popup to it.
+new_window() { popup=$(comm -13 <(echo "$1") <(shown_windows) | head -1); [ -n "$popup" ]; }
+# The command $2... run, then a window of the editor's that was not shown
+# before it (a menu, a list's drop-down, a tooltip) waited for up to $1
+# seconds; sets $popup.
+opens_popup() {
+  local secs=$1 before
+  shift
+  before=$(shown_windows)
+  popup=
+  "$@"
+  within "$secs" new_window "$before"
+}
+# Whether window $1 is shown; whether it is not; waits up to 10 s for it to
+# be shown again, or to be no longer shown.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+unmapped() { ! viewable "$1"; }
+shows_again() { within 10 viewable "$1"; }
+closes() { within 10 unmapped "$1"; }
