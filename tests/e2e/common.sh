@@ -1,5 +1,7 @@
 # Shared opening of the real-window scripts: sourced, not run.
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The checks written out by the scripts import shots.py from here.
+export E2E_DIR
 
 # Commands run once when the script ends, however it ends (a signal that
 # ends it included), the last one added first.
@@ -88,13 +90,14 @@ key_opens() { xdotool windowactivate --sync "$1" 2>/dev/null; xdotool key "$2"; 
 not_shown() { [ -z "$(visible "$1")" ]; }
 gone() { within 10 not_shown "$1"; }
 # A click of button $5 (1 unless given), repeated $4 times (a double click
-# with 2), at (x, y) = ($2, $3) of window $1's client area, once the pointer
-# is seen there; then half a second for the editor's widgets to take it (the
-# editor shows nothing a test could wait on for every click).
+# with 2), at ($2, $3) of window $1's client area once the pointer is seen
+# there; the caller waits for what it does. The pointer comes from a pixel
+# beside the point, so that it is seen to move even when it stood there
+# already (a --sync move to where it stands waits for a move that never
+# comes).
 click_in() {
-  xdotool mousemove --sync --window "$1" "$2" "$3"
+  xdotool mousemove --window "$1" $(($2 + 1)) "$3" mousemove --sync --window "$1" "$2" "$3"
   xdotool click --repeat "${4:-1}" --delay 120 "${5:-1}"
-  sleep 0.5
 }
 
 # Inside an X session (with a desktop's core fonts): the editor $1 started

@@ -5,15 +5,12 @@
                                          (the renderer may show 0xFFFF as
                                          255,254,255)
 """
-import subprocess
 import sys
 
-ppm = subprocess.run(["convert", sys.argv[1], "-depth", "8", "ppm:-"], capture_output=True).stdout
-try:
-    magic, size, depth, px = ppm.split(b"\n", 3)
-    w, h = map(int, size.split())
-except ValueError:
-    sys.exit(1)
+from shots import load
+
+w, px = load(sys.argv[1])
+h = len(px) // (3 * w)
 if sys.argv[2] == "mean":
     x0, y0, x1, y1 = map(int, sys.argv[3].split(","))
     total = sum(max(px[(y * w + x) * 3:(y * w + x) * 3 + 3]) for y in range(y0, y1) for x in range(x0, x1))

@@ -8,31 +8,12 @@ view_look.py SHOT talk      a talk's dialog panel, dark with white text, lies
 view_look.py SHOT OTHER     the view differs from the one in the screenshot
                             OTHER (more than a few pixels)
 Exits 0 when it does."""
-import subprocess
 import sys
 
-
-def load(path):
-    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True).stdout
-    try:
-        magic, size, depth, px = data.split(b"\n", 3)
-        w, h = map(int, size.split())
-    except ValueError:
-        sys.exit(1)
-    return w, px
-
-
-def count(img, box, test, step=2):
-    w, px = img
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step)
-               if test(tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3])))
-
+from shots import VIEW as view, count, grass, load
 
 shot = load(sys.argv[1])
 what = sys.argv[2]
-view = (23, 23, 616, 344)
-grass = lambda p: p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30
 if what == "village":
     ok = count(shot, view, grass) > 12500
 elif what == "lit":

@@ -162,20 +162,14 @@ INNER
 # What a screenshot shows: the village in the view; the death notice's dark
 # red panel; or (same) the box of frame FILE NAME as in another shot.
 cat > "$work/look.py" <<'PY'
-import csv, subprocess, sys
-def load(name):
-    ppm = subprocess.run(["convert", name, "-depth", "8", "ppm:-"], capture_output=True).stdout
-    try:
-        magic, size, depth, px = ppm.split(b"\n", 3)
-        return int(size.split()[0]), px
-    except ValueError:
-        sys.exit(1)
-w, px = load(sys.argv[1])
+import csv, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from shots import VIEW, grass, load
+import shots
+shot = load(sys.argv[1])
+w, px = shot
 def count(box, test):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2)
-               if test(tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3])))
-grass = lambda p: p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30
+    return shots.count(shot, box, test)
 dark_red = lambda p: p[0] > p[1] + 25 and p[0] > p[2] + 25 and p[1] < 40
 what = sys.argv[2]
 def panel_shown(jui):
@@ -199,7 +193,7 @@ def panel_shown(jui):
             alike += all(abs(a - b) <= 12 for a, b in zip(shown, bmp[(r * bw + c) * 3:(r * bw + c) * 3 + 3]))
     return alike >= 0.97 * seen
 if what == "village":
-    ok = count((23, 23, 616, 344), grass) > 12500
+    ok = count(VIEW, grass) > 12500
 elif what == "dead":
     ok = count((130, 30, 510, 260), dark_red) > 4000
 elif what == "title":

@@ -107,30 +107,26 @@ INNER
 # What a screenshot shows: the village in the view; a dialog panel (brown,
 # no grass) over a box of the screen.
 cat > "$work/look.py" <<'PY'
-import subprocess, sys
-ppm = subprocess.run(["convert", sys.argv[1], "-depth", "8", "ppm:-"], capture_output=True).stdout
-try:
-    magic, size, depth, px = ppm.split(b"\n", 3)
-    w, h = map(int, size.split())
-except ValueError:
-    sys.exit(1)
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from shots import VIEW, grass, load
+import shots
+shot = load(sys.argv[1])
+w, px = shot
 def count(box, test):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2)
-               if test(tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3])))
-grass = lambda p: p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30
+    return shots.count(shot, box, test)
 # The dialogs' brown (the death notice's dark red is none of it).
 panel = lambda p: p[0] > p[2] + 15 and p[2] + 5 <= p[1] < 120
 what = sys.argv[2]
 if what == "village":
-    ok = count((23, 23, 616, 344), grass) > 12500
+    ok = count(VIEW, grass) > 12500
 elif what == "menu":
     ok = count((40, 90, 260, 370), panel) > 5000 and count((40, 90, 260, 370), grass) < 500
 elif what == "name":
     # The name's place in the panel, pixel for pixel as in the other shot.
-    other = subprocess.run(["convert", sys.argv[3], "-depth", "8", "ppm:-"], capture_output=True).stdout
-    ok = other.split(b"\n", 3)[:2] == ppm.split(b"\n", 3)[:2] and all(
-        px[(y * w + 282) * 3:(y * w + 338) * 3] == other.split(b"\n", 3)[3][(y * w + 282) * 3:(y * w + 338) * 3]
+    ow, other = load(sys.argv[3])
+    ok = ow == w and len(other) == len(px) and all(
+        px[(y * w + 282) * 3:(y * w + 338) * 3] == other[(y * w + 282) * 3:(y * w + 338) * 3]
         for y in range(418, 436))
 elif what == "notice":
     ok = count((180, 120, 460, 230), panel) > 3500 and count((180, 120, 460, 230), grass) < 300

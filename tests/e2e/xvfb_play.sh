@@ -23,23 +23,17 @@ printf 'EOF' > "$work/game/Script/demo_monster.jsr"
 # fireball's colours in the view, beyond those in the shot OTHER), "no_fire"
 # (hardly more of them than in OTHER: the role turned shows a few).
 cat > "$work/look.py" <<'PY'
-import subprocess, sys
-
-def load(name):
-    ppm = subprocess.run(["convert", name, "-depth", "8", "ppm:-"], capture_output=True).stdout
-    magic, size, depth, px = ppm.split(b"\n", 3)
-    w, h = map(int, size.split())
-    return lambda x, y: tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3])
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from shots import VIEW as view, grass, load
+import shots
 
 def count(img, box, test, step=1):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step) if test(img(x, y)))
+    return shots.count(img, box, test, step)
 
 fire = lambda p: p[0] > 220 and 60 < p[1] < 230 and p[2] < 80
-grass = lambda p: p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30
 try:
     shot, what = load(sys.argv[1]), sys.argv[2]
-    view = (23, 23, 616, 344)
     if what == "village":
         ok = count(shot, view, grass, 2) > 12500
     elif what == "talk":

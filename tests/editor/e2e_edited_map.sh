@@ -58,7 +58,7 @@ changes_screen 30 xdotool key --window "\$main" ctrl+d
 
 # Save as: "文件" at the left of the menu bar, its third item "另存地图".
 save_as() {
-  opens_popup 10 click_at "\$main" 18 10 || { say "FAIL the menu 文件 did not open"; return; }
+  opens_popup 10 click_in "\$main" 18 10 || { say "FAIL the menu 文件 did not open"; return; }
   xdotool key Down Down Down Return 2>/dev/null
   local d
   d=\$(wait_for '^另存地图\$') || { say "FAIL no save dialog for \$1"; return; }
@@ -111,8 +111,8 @@ within 10 painted "\$role"
 # Below the menu bar (24): the figure at (425, 70), its upper left cell
 # faces right; 插入 at (415, 224), 100×28. The script editor that 插入
 # brings back shows both clicks taken.
-click_at "\$role" 441 94
-click_at "\$role" 465 238
+click_in "\$role" 441 94
+click_in "\$role" 465 238
 se=\$(wait_for '^脚本编辑器\$') || say "FAIL 插入 did not come back to the script editor"
 xdotool windowactivate --sync "\$se" 2>/dev/null
 xdotool key --window "\$se" Escape
@@ -128,9 +128,9 @@ fi
 # last of its items.
 quit_by_menu() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
-  opens_popup 10 click_at "\$main" 18 10 || { say "FAIL the menu 文件 did not open"; return 1; }
+  opens_popup 10 click_in "\$main" 18 10 || { say "FAIL the menu 文件 did not open"; return 1; }
   eval "\$(xdotool getwindowgeometry --shell \$popup)"
-  click_at "\$popup" \$((WIDTH / 2)) \$((HEIGHT - 14))
+  click_in "\$popup" \$((WIDTH / 2)) \$((HEIGHT - 14))
 }
 quit_by_menu
 if answer Return; then

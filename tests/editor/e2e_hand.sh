@@ -33,8 +33,8 @@ xdotool windowactivate --sync "\$se" 2>/dev/null
 # Each key waited for until the text shows its effect: the whole text
 # selected, or the selection ended (a blinking cursor is far fewer pixels).
 text=620x440+26+104
-click_at "\$se" 706 118
-click_at "\$se" 300 300
+click_in "\$se" 706 118
+click_in "\$se" 300 300
 part_changes 10 "\$se" \$text 300 xdotool key ctrl+a || say "FAIL Ctrl+A selected no text"
 part_changes 10 "\$se" \$text 300 xdotool key ctrl+End || say "FAIL Ctrl+End kept the selection"
 shoot "\$se" \$text "$work/text-before.png"
@@ -71,9 +71,9 @@ role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL no role editor"; kill \
 xdotool windowactivate --sync "\$role" 2>/dev/null
 within 10 painted "\$role"
 box=160x24+250+66
-part_changes 10 "\$role" \$box 20 click_at "\$role" 260 79 || say "FAIL a click on a value opened no box"
+part_changes 10 "\$role" \$box 20 click_in "\$role" 260 79 || say "FAIL a click on a value opened no box"
 shoot "\$role" 36x140+208+72 "$work/strip-before.png"
-part_changes 10 "\$role" \$box 20 click_at "\$role" 215 139 1 3 || say "FAIL a right press left the box open"
+part_changes 10 "\$role" \$box 20 click_in "\$role" 215 139 1 3 || say "FAIL a right press left the box open"
 shoot "\$role" 36x140+208+72 "$work/strip-after.png"
 changed=\$(pixels_between "$work/strip-before.png" "$work/strip-after.png")
 [ "\$changed" -lt 10 ] && say "ok a right press selects no row (\$changed pixels)" \
@@ -82,18 +82,18 @@ changed=\$(pixels_between "$work/strip-before.png" "$work/strip-after.png")
 # The box opened on row 0 ("种类"), 7 typed; the definition of row 0 deleted
 # through a double click on its name; a click where the box stood, Enter,
 # "插入".
-part_changes 10 "\$role" \$box 20 click_at "\$role" 260 79 || say "FAIL a click on a value opened no box"
+part_changes 10 "\$role" \$box 20 click_in "\$role" 260 79 || say "FAIL a click on a value opened no box"
 xdotool type --delay 50 7 2>/dev/null
-click_at "\$role" 60 79 2
+click_in "\$role" 60 79 2
 dlg=\$(wait_for '^修改属性\$') || say "FAIL no dialog in modify mode"
-[ -n "\$dlg" ] && click_at "\$dlg" 310 64
+[ -n "\$dlg" ] && click_in "\$dlg" 310 64
 gone '^修改属性\$' || say "FAIL the dialog stayed after 删除"
 # Were the box still open, the click would land in it and Enter would
 # store its 7 into the row now there. The editor takes the click on 插入
 # after Enter: the script editor it brings back shows both were taken.
-click_at "\$role" 300 82
+click_in "\$role" 300 82
 xdotool key Return
-click_at "\$role" 465 238
+click_in "\$role" 465 238
 wait_for '^脚本编辑器\$' > /dev/null || say "FAIL no script editor after 插入"
 alive && say "ok the editor still runs"
 kill \$pid

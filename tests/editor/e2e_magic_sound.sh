@@ -37,7 +37,7 @@ new_box() { dialog=\$(comm -13 <(echo "\$1") <(boxes) | head -1); [ -n "\$dialog
 open_dialog() {
   local before
   before=\$(boxes)
-  click_at "\$magic" 474 535
+  click_in "\$magic" 474 535
   within 20 new_box "\$before" || { say "FAIL 选择 opened no dialog"; return 1; }
   xdotool windowactivate --sync "\$dialog" 2>/dev/null
   within 10 painted "\$dialog"

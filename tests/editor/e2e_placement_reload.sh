@@ -32,18 +32,18 @@ within 10 painted "\$mon"
 status() { import -window "\$mon" -crop 205x30+210+236 "\$1"; }
 status "$work/status-empty.png"
 # The kinds' list drops down (waited for) and Enter takes its kind.
-opens_popup 10 click_at "\$mon" 339 86 || say "FAIL the kinds' list did not drop down"
+opens_popup 10 click_in "\$mon" 339 86 || say "FAIL the kinds' list did not drop down"
 xdotool key Return
 closes "\$popup" || say "FAIL the kinds' list stayed after Enter"
 # 添加 twice, then 返回: the script editor it brings back shows all three
 # taken.
-click_at "\$mon" 233 167
-click_at "\$mon" 233 167
-click_at "\$mon" 383 167
+click_in "\$mon" 233 167
+click_in "\$mon" 233 167
+click_in "\$mon" 383 167
 se=\$(wait_for '^脚本编辑器\$') || { say "FAIL 返回 showed no script editor"; exit 1; }
 # The list's text, a line added at its end, saved with Ctrl+S.
 xdotool windowactivate --sync "\$se" 2>/dev/null
-click_at "\$se" 300 300
+click_in "\$se" 300 300
 xdotool key ctrl+End Return ctrl+s
 within 10 eval '! cmp -s "$work/list-before" "$list"' && say "ok Ctrl+S saved the list" || say "FAIL Ctrl+S did not save the list"
 mon=\$(key_opens "\$se" F2 "\$title") || { say "FAIL F2 did not show the monster editor again"; exit 1; }
@@ -57,7 +57,7 @@ within 10 status_is status-said "-gt 100" && said=\$n || said=
 [ -n "\$said" ] && say "ok the status line says the dropped placements (\$said pixels)" \
   || say "FAIL the reload dropped the placements without a word"
 # Shown again with the list as it is: nothing was dropped, nothing is said.
-click_at "\$mon" 383 167
+click_in "\$mon" 383 167
 se=\$(wait_for '^脚本编辑器\$') || { say "FAIL 返回 showed no script editor"; exit 1; }
 mon=\$(key_opens "\$se" F2 "\$title") || { say "FAIL F2 did not show the monster editor a third time"; exit 1; }
 within 10 status_is status-again "-eq 0" && clear=1 || clear=

@@ -36,7 +36,7 @@ within 10 painted "\$npc"
 # The value list lies at (205, 266), the name list at (15, 266): row 0 is
 # their first 9 pixels whatever the font.
 values=210x40+205+266
-if part_changes 10 "\$npc" \$values 300 click_at "\$npc" 245 275; then
+if part_changes 10 "\$npc" \$values 300 click_in "\$npc" 245 275; then
   say "ok value row selected, box open"
 else
   say "FAIL a click on a value row changed too few pixels"
@@ -45,9 +45,9 @@ fi
 xdotool type --delay 50 Afu 2>/dev/null
 part_changes 10 "\$npc" \$values 20 xdotool key Return || say "FAIL Enter left the box open"
 
-click_at "\$npc" 60 275 2
+click_in "\$npc" 60 275 2
 dlg=\$(wait_for '^修改属性\$') && say "ok double click: the dialog in modify mode" || say "FAIL no dialog in modify mode"
-[ -n "\$dlg" ] && click_at "\$dlg" 310 64
+[ -n "\$dlg" ] && click_in "\$dlg" 310 64
 gone '^修改属性\$' || say "FAIL the dialog stayed after 删除"
 
 # Row 0 (now "名字") clicked, Down: the keys choose row 1 ("图像帧"); the
@@ -56,27 +56,27 @@ gone '^修改属性\$' || say "FAIL the dialog stayed after 删除"
 # Alt and Down drop the menu bar's first menu (waited for).
 xdotool windowactivate --sync "\$npc" 2>/dev/null
 names=190x40+15+266
-part_changes 10 "\$npc" \$names 20 click_at "\$npc" 60 275 || say "FAIL a click on a name row selected nothing"
+part_changes 10 "\$npc" \$names 20 click_in "\$npc" 60 275 || say "FAIL a click on a name row selected nothing"
 part_changes 10 "\$npc" \$names 20 xdotool key Down || say "FAIL Down did not move the selection"
 opens_popup 10 xdotool key alt Down || say "FAIL Alt and Down opened no menu"
 xdotool key Return
 dlg=\$(wait_for '^添加属性\$') || say "FAIL no dialog from the menu"
-[ -n "\$dlg" ] && click_at "\$dlg" 310 64
+[ -n "\$dlg" ] && click_in "\$dlg" 310 64
 gone '^添加属性\$' || say "FAIL the add dialog stayed after 删除"
 
 # 返回, F4: the role editor. Its value list lies at (205, 70).
 xdotool windowactivate --sync "\$npc" 2>/dev/null
-click_at "\$npc" 383 151
+click_in "\$npc" 383 151
 se=\$(wait_for '^脚本编辑器\$') || say "FAIL no script editor after 返回"
 role=\$(key_opens "\$se" F4 '^AddRole\$') || { say "FAIL no role editor"; kill \$pid; exit 1; }
 xdotool windowactivate --sync "\$role" 2>/dev/null
 within 10 painted "\$role"
 # The box opens (waited for); Enter, then the click on 插入, which the
 # editor takes after it: the script editor it brings back shows both taken.
-part_changes 10 "\$role" 160x24+230+66 20 click_at "\$role" 250 79 || say "FAIL a click on a value opened no box"
+part_changes 10 "\$role" 160x24+230+66 20 click_in "\$role" 250 79 || say "FAIL a click on a value opened no box"
 xdotool type --delay 50 5 2>/dev/null
 xdotool key Return
-click_at "\$role" 465 238
+click_in "\$role" 465 238
 se=\$(wait_for '^脚本编辑器\$') || say "FAIL no script editor after 插入"
 
 # F3: the magic editor. Its buttons stand 548 px below the menu bar,
@@ -88,14 +88,14 @@ within 10 painted "\$magic"
 # editor takes after it: the kind's highlight shows (waited for), and a
 # question 删除数据 had asked would be shown by then (and would have kept
 # the click from the list).
-click_at "\$magic" 368 586
-if part_changes 10 "\$magic" 200x40+10+40 20 click_at "\$magic" 60 60 && [ -z "\$(visible '^tilesmith\$')" ]; then
+click_in "\$magic" 368 586
+if part_changes 10 "\$magic" 200x40+10+40 20 click_in "\$magic" 60 60 && [ -z "\$(visible '^tilesmith\$')" ]; then
   say "ok the magic editor shown with no kind selected"
 else
   say "FAIL 删除数据 asked: a kind was selected when the editor was shown"
   xdotool key n
 fi
-click_at "\$magic" 368 586
+click_in "\$magic" 368 586
 if box=\$(wait_for '^tilesmith\$'); then
   say "ok a click on a kind selects it"
   xdotool key --window "\$box" n

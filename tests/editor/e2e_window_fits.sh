@@ -110,21 +110,21 @@ xdotool mousemove --window "\$se" 300 300
 # until its file is written or its text editor started.
 tabs=225x480+675+90
 cp "\$game/Script/eventtable.txt" "$work/eventtable.before"
-part_changes 10 "\$se" \$tabs 100 click_at "\$se" 780 62 || say "FAIL the tab 事件列表 did not show"
-click_at "\$se" 760 450 1 3
+part_changes 10 "\$se" \$tabs 100 click_in "\$se" 780 62 || say "FAIL the tab 事件列表 did not show"
+click_in "\$se" 760 450 1 3
 within 10 eval '! cmp -s "$work/eventtable.before" "\$game/Script/eventtable.txt"' \
   && say "ok tab 事件列表 reached: a right press added an event" \
   || say "FAIL a right press in the list of the tab 事件列表 added no event"
 rm -f "$work/notepad.args"
-part_changes 10 "\$se" \$tabs 100 click_at "\$se" 855 62 || say "FAIL the tab 地图列表 did not show"
-click_at "\$se" 710 118 2
+part_changes 10 "\$se" \$tabs 100 click_in "\$se" 855 62 || say "FAIL the tab 地图列表 did not show"
+click_in "\$se" 710 118 2
 within 10 grep -q '\.jmap' "$work/notepad.args" 2>/dev/null \
   && say "ok tab 地图列表 reached: a double click opened \$(basename "\$(cat "$work/notepad.args")")" \
   || say "FAIL a double click in the list of the tab 地图列表 opened no map"
-part_changes 10 "\$se" \$tabs 100 click_at "\$se" 695 62 || say "FAIL the tab 脚本列表 did not show"
-part_changes 10 "\$se" \$tabs 20 click_at "\$se" 710 118 || say "FAIL a click on a script selected nothing"
+part_changes 10 "\$se" \$tabs 100 click_in "\$se" 695 62 || say "FAIL the tab 脚本列表 did not show"
+part_changes 10 "\$se" \$tabs 20 click_in "\$se" 710 118 || say "FAIL a click on a script selected nothing"
 # 删除脚本文件: the question names the script's long path.
-click_at "\$se" 613 587
+click_in "\$se" 613 587
 if box=\$(wait_for '^tilesmith\$'); then
   fits "question about a long path"
   xdotool key Escape

@@ -125,17 +125,17 @@ back "the script editor's close box"
 # 建立 (at 101, 139).
 new_map() {
   in_front "\$main"
-  opens_popup 10 click_at "\$main" 20 10 || say "FAIL the menu 文件 did not open"
+  opens_popup 10 click_in "\$main" 20 10 || say "FAIL the menu 文件 did not open"
   xdotool key Down Return
   size=\$(wait_for '^游戏分辨率为') || { say "FAIL 新建地图 showed no size dialog"; exit 1; }
   hidden "\$main" || say "FAIL the map window stayed with the size dialog"
   in_front "\$size"
 }
-new_map; click_at "\$size" 221 139
+new_map; click_in "\$size" 221 139
 back "新建地图 cancelled"
 new_map; wmctrl -i -c "\$size"
 back "the size dialog's close box"
-new_map; click_at "\$size" 101 139
+new_map; click_in "\$size" 101 139
 back "a new map made"
 
 # The largest map, 181x181 tiles: Ctrl+D opens it (the remembered map).

@@ -28,14 +28,6 @@ part_changes() {
   within "$secs" part_differs "$w" "$part" "$before" "$count"
 }
 
-# A click of button $5 (1 unless given), repeated $4 times, at ($2, $3) of
-# window $1's client area once the pointer is seen there; the caller waits
-# for what it does. The pointer comes from a pixel beside the point, so
-# that it is seen to move even when it stood there already.
-click_at() {
-  xdotool mousemove --window "$1" $(($2 + 1)) "$3" mousemove --sync --window "$1" "$2" "$3"
-  xdotool click --repeat "${4:-1}" --delay 120 "${5:-1}"
-}
 
 # The editor's ($pid) windows shown now, one id a line, sorted.
 shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
