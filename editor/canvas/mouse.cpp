@@ -142,6 +142,15 @@ void Canvas::placeSprite(AttribKind kind)
     }
     const int left = m.MainPic->x();
     const int top = m.MainPic->y();
+    if (kind != AttribKind::Role && t.instance >= 0) {
+        // A move not yet inserted; the sprite may still show where the
+        // instance stood.
+        Module1::PlacementEdits& e = kind == AttribKind::Npc ? M.NpcEdits : M.MonsterEdits;
+        if (!e.at(t.instance).added)
+            e.at(t.instance).moved = true;
+        if (const auto p = PlacementPlace(M, kind == AttribKind::Npc, t.instance))
+            e.vacated.push_back(*p);
+    }
     PaintSprite(left, top, t.w, t.h);
     P.SetAttribValue(t.kind, t.instance, "lx", QByteArray::number(left));
     P.SetAttribValue(t.kind, t.instance, "ly", QByteArray::number(top));

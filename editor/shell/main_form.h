@@ -237,6 +237,11 @@ public:
     // Clears Picture1 and lays the layer pictures over one another: all nine,
     // all but the events, or one layer alone.
     void FullComposite();
+    // The sprite layer cleared in the rectangles `clear` (where placements
+    // stood), the NPC and monster sprites that reach into them drawn there
+    // again from the tables, and the map shown anew: after a placement list
+    // was read again, the map shows what the tables hold.
+    void RedrawPlacements(const std::vector<QRect>& clear);
     void CompositeWithoutEvents();
     void SoloComposite(int layer);
     // Scroll maxima from the map size and the viewport.

@@ -10,9 +10,11 @@
 #include "tools/magic_rec.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -183,6 +185,64 @@ struct Module1 {
     };
     ListStamp NpcListStamp;
     ListStamp MonsterListStamp;
+
+    // What the map maker changed in a placement table since its list was
+    // last read or inserted, so that a list read again never drops it
+    // unasked: for each instance held (in the table's order), whether it was
+    // added since, moved on the map, and which of its values were changed in
+    // the form; how many read instances were deleted in the form; and where
+    // the map drew sprites that may no longer stand there (before a move, of
+    // a deleted instance).
+    struct PlacementEdits {
+        struct Instance {
+            bool added = false;
+            bool moved = false;
+            QSet<int> values; // attribute slots
+        };
+        std::vector<Instance> instances;
+        int deleted = 0;
+        std::vector<QPoint> vacated;
+
+        void reset(int count)
+        {
+            instances.assign(size_t(std::max(count, 0)), Instance{});
+            deleted = 0;
+            vacated.clear();
+        }
+        Instance& at(int i)
+        {
+            if (i >= int(instances.size()))
+                instances.resize(size_t(i) + 1);
+            return instances[size_t(i)];
+        }
+        int additions() const
+        {
+            return int(std::count_if(instances.begin(), instances.end(), [](const Instance& e) { return e.added; }));
+        }
+        int moves() const
+        {
+            return int(std::count_if(instances.begin(), instances.end(),
+                                     [](const Instance& e) { return !e.added && e.moved; }));
+        }
+        int changedValues() const
+        {
+            int n = 0;
+            for (const Instance& e : instances)
+                if (!e.added)
+                    n += int(e.values.size());
+            return n;
+        }
+        // A value of instance i changed in the form; one of an instance added
+        // since is part of that addition.
+        void noteValue(int i, int slot)
+        {
+            if (i >= 0 && !at(i).added)
+                at(i).values.insert(slot);
+        }
+        bool any() const { return additions() + moves() + changedValues() + deleted > 0; }
+    };
+    PlacementEdits NpcEdits;
+    PlacementEdits MonsterEdits;
 
     // Files of which some records were left unread; rewriting one of them
     // would lose those records, so it is refused.

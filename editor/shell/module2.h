@@ -6,7 +6,10 @@
 #include "services.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
+
+#include <optional>
 
 namespace tilesmith {
 
@@ -65,6 +68,18 @@ enum class ListRead { Missing, Read, Failed };
 // `kindWord` is "npc" or "monster" (it names the over-limit message).
 ListRead ReadPlacementList(const QString& path, int attribCount, const char* kindWord, PlacementList& list,
                            bool& partial);
+
+// False, after a message naming the file and what was therefore not done
+// (`refused`), when `path` is a file that was read only in part: writing it,
+// or writing statements made from what was read of it, would lose what was
+// left unread. Every write of a placement list and of its statements asks
+// here first: the statements 插入 makes, a statement cut out on the map, and
+// a script text made by 插入 saved over a file.
+bool MayRewriteList(const Module1& m, const QString& path, const QString& refused);
+
+// Where placed NPC (`npc`) or monster i stands: its "lx" and "ly" when both
+// are numbers within 16 bits.
+std::optional<QPoint> PlacementPlace(const Module1& m, bool npc, int i);
 
 // The list file of a map: <game>/script/<map name>_npc.jsr and so on, the
 // game folder being the one above the map's folder.

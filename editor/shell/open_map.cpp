@@ -52,6 +52,53 @@ struct SpriteSpec {
     int kindHeight;     // pixels of sheet per kind
 };
 
+// Draws the sprites of a table of NPCs (`npc`) or monsters onto the sprite
+// layer at their places, only those that reach into one of the rectangles
+// `within` when it is given. What cannot be drawn is said in `reports` when
+// it is given, and nothing is said otherwise.
+void drawSprites(fr::PicImage& lay, const Module1& M, bool npc, const ValueTable& values, int count,
+                 const std::vector<QRect>* within, QStringList* reports)
+{
+    static const SpriteSpec specs[2] = {{"npc", QStringLiteral("anpc"), 32, 48, 8, 96},
+                                        {"monster", QStringLiteral("monster"), 64, 64, 3, 512}};
+    const SpriteSpec& s = specs[npc ? 0 : 1];
+    const AttribArray& attribs = npc ? M.NpcAttribs : M.MonsterAttribs;
+    const char* names[4] = {"lx", "ly", "curpicindex", "id"};
+    int slotOf[4];
+    for (int k = 0; k < 4; ++k) {
+        slotOf[k] = Module2::FindAttribSlot(attribs, names[k]);
+        if (slotOf[k] < 0) {
+            if (reports)
+                for (int j = 0; j < 4 && count > 0; ++j)
+                    if (Module2::FindAttribSlot(attribs, names[j]) < 0)
+                        fr::msgBox(QStringLiteral("GetAttribValue没找到变量") + QLatin1String(names[j]));
+            return;
+        }
+    }
+    const QString who = npc ? QStringLiteral("NPC") : QStringLiteral("怪物");
+    for (int n = 0; n < std::min(count, int(InstanceSlots)); ++n) {
+        int16_t v[4];
+        bool whole = true;
+        for (int k = 0; k < 4; ++k)
+            whole = whole && fr::parseWholeInt16(values[n][slotOf[k]], v[k]);
+        if (!whole) {
+            if (reports)
+                *reports << QStringLiteral("有%1的 lx、ly、curpicindex 或 id 不是整数，这些%1没有画出。").arg(who);
+            continue;
+        }
+        const int x = v[0], y = v[1], f = v[2], kind = v[3];
+        if (within && std::none_of(within->begin(), within->end(),
+                                   [&](const QRect& r) { return r.intersects(QRect(x, y, s.w, s.h)); }))
+            continue;
+        const int sx = npc ? (f & 7) * s.w : (f % s.perRow) * s.w;
+        const int sy = (f / s.perRow) * s.h + kind * s.kindHeight;
+        if (!lay.drawLater({int16_t(x), int16_t(y), sx, sy, uint8_t(s.w), uint8_t(s.h),
+                            uint8_t(GetSheetIndex(s.sheetName)), false}) &&
+            reports)
+            *reports << QStringLiteral("有%1的图像不在它的图块表里，这些%1没有画出。").arg(who);
+    }
+}
+
 Main::FreedMapMemory g_freedMapMemory = Main::FreedMapMemory::Kept;
 
 // The map before is freed in many pieces that the allocator keeps for
@@ -99,6 +146,22 @@ private:
 };
 
 } // namespace
+
+void Main::RedrawPlacements(const std::vector<QRect>& clear)
+{
+    if (!HasMap() || clear.empty())
+        return;
+    for (const QRect& r : clear)
+        fr::fillKey(Npc_Lay, r);
+    drawSprites(Npc_Lay, M, true, M.NpcValues, M.NpcCount, &clear, nullptr);
+    drawSprites(Npc_Lay, M, false, M.MonsterValues, M.MonsterCount, &clear, nullptr);
+    if (SoloView == -1)
+        SoloComposite(M.EditLay);
+    else if (EventLayerHidden)
+        CompositeWithoutEvents();
+    else
+        FullComposite();
+}
 
 void Main::SetFreedMapMemory(FreedMapMemory way)
 {
@@ -171,44 +234,9 @@ bool Main::OpenMapFile(const QString& path)
                              .arg(firstMissingCell);
 
     // NPC and monster sprites.
-    const SpriteSpec specs[2] = {{"npc", QStringLiteral("anpc"), 32, 48, 8, 96},
-                                 {"monster", QStringLiteral("monster"), 64, 64, 3, 512}};
-    for (const SpriteSpec& s : specs) {
-        const bool npc = std::strcmp(s.kind, "npc") == 0;
-        const PlacementList& list = npc ? staged->npcs : staged->monsters;
-        const AttribArray& attribs = npc ? M.NpcAttribs : M.MonsterAttribs;
-        const char* names[4] = {"lx", "ly", "curpicindex", "id"};
-        int slotOf[4];
-        bool found = true;
-        for (int k = 0; k < 4; ++k) {
-            slotOf[k] = Module2::FindAttribSlot(attribs, names[k]);
-            if (slotOf[k] < 0)
-                found = false;
-        }
-        for (int n = 0; n < list.count; ++n) {
-            if (!found) {
-                for (int k = 0; k < 4; ++k)
-                    if (slotOf[k] < 0)
-                        fr::msgBox(QStringLiteral("GetAttribValue没找到变量") + QLatin1String(names[k]));
-                break;
-            }
-            int16_t v[4];
-            bool whole = true;
-            for (int k = 0; k < 4; ++k)
-                whole = whole && fr::parseWholeInt16(list.values[n][slotOf[k]], v[k]);
-            const QString who = npc ? QStringLiteral("NPC") : QStringLiteral("怪物");
-            if (!whole) {
-                staged->reports << QStringLiteral("有%1的 lx、ly、curpicindex 或 id 不是整数，这些%1没有画出。").arg(who);
-                continue;
-            }
-            const int x = v[0], y = v[1], f = v[2], kind = v[3];
-            const int sx = npc ? (f & 7) * s.w : (f % s.perRow) * s.w;
-            const int sy = (f / s.perRow) * s.h + kind * s.kindHeight;
-            if (!staged->lay[8].drawLater({int16_t(x), int16_t(y), sx, sy, uint8_t(s.w), uint8_t(s.h),
-                                           uint8_t(GetSheetIndex(s.sheetName)), false}))
-                staged->reports << QStringLiteral("有%1的图像不在它的图块表里，这些%1没有画出。").arg(who);
-        }
-    }
+    drawSprites(staged->lay[8], M, true, staged->npcs.values, staged->npcs.count, nullptr, &staged->reports);
+    drawSprites(staged->lay[8], M, false, staged->monsters.values, staged->monsters.count, nullptr,
+                &staged->reports);
 
     // Everything is read and drawn: it becomes the document.
     spare.staged();
@@ -227,6 +255,8 @@ bool Main::OpenMapFile(const QString& path)
     M.MonsterValues = staged->monsters.values;
     M.NpcCount = staged->npcs.count;
     M.MonsterCount = staged->monsters.count;
+    M.NpcEdits.reset(M.NpcCount);
+    M.MonsterEdits.reset(M.MonsterCount);
     auto notePath = [&](const QString& listPath, bool partial, QString& remembered) {
         remembered = listPath;
         if (listPath.isEmpty())

@@ -1,11 +1,19 @@
 #include "module2.h"
 
+#include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/gbk.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include "script_lines.h"
+
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+
+#include <climits>
+#include <cmath>
 
 namespace tilesmith {
 
@@ -18,6 +26,36 @@ QString PlacementListPath(const QString& mapPath, const char* suffix)
         return {};
     return fr::ci::resolve(game + QStringLiteral("script/") + StripExtension(GetFileName(mapPath)) +
                            QLatin1String(suffix) + QStringLiteral(".jsr"));
+}
+
+bool MayRewriteList(const Module1& m, const QString& path, const QString& refused)
+{
+    if (path.isEmpty())
+        return true;
+    // The same file under another spelling of its path is the same file.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    bool partly = m.PartlyReadFiles.contains(path);
+    for (auto it = m.PartlyReadFiles.begin(); !partly && !canonical.isEmpty() && it != m.PartlyReadFiles.end(); ++it)
+        partly = QFileInfo(*it).canonicalFilePath() == canonical;
+    if (!partly)
+        return true;
+    fr::msgBox(QStringLiteral("%1 上次只读入了一部分，改写它会丢掉没有读入的记录，因此%2。"
+                              "请先在脚本编辑器中打开并修好这个文件，保存后再试。")
+                   .arg(path, refused));
+    return false;
+}
+
+std::optional<QPoint> PlacementPlace(const Module1& m, bool npc, int i)
+{
+    const AttribArray& attribs = npc ? m.NpcAttribs : m.MonsterAttribs;
+    const ValueTable& values = npc ? m.NpcValues : m.MonsterValues;
+    const int sx = Module2::FindAttribSlot(attribs, "lx");
+    const int sy = Module2::FindAttribSlot(attribs, "ly");
+    double x = 0, y = 0;
+    if (i < 0 || i >= InstanceSlots || sx < 0 || sy < 0 || !fr::parseNumber(values[i][sx], x) ||
+        !fr::parseNumber(values[i][sy], y) || std::abs(x) > 32767 || std::abs(y) > 32767)
+        return std::nullopt;
+    return QPoint(int(x), int(y));
 }
 
 Module1::ListStamp PlacementListStamp(const QString& mapPath, const char* suffix)
@@ -51,52 +89,65 @@ ListRead ReadPlacementList(const QString& path, int attribCount, const char* kin
         fr::msgBox(QStringLiteral("放置列表 %1 的行尾只有 LF（没有 CR），已按 CR LF 读入。").arg(path));
     attribCount = std::clamp(attribCount, 0, int(AttribSlots));
     list.count = 0;
-    fr::FieldReader in(bytes);
-    bool warnedClose = false;
-    fr::FieldReader::Field f;
-    while (in.skipBlankLines()) {
-        const int line = in.line();
-        if (!in.read(f) || f.text == "EOF")
-            break;
-        const int entry = list.count;
-        bool whole = true;
-        for (int a = 0; a < attribCount && whole; ++a) {
-            if (!in.read(f))
-                whole = false;
-            else
-                list.values[entry][a] = f.text;
-        }
-        if (whole && !in.read(f))
-            whole = false;
-        if (!whole) {
-            // Written under another attribute count, or cut short: the rest
-            // cannot be read in step.
-            for (int a = 0; a < attribCount; ++a)
-                list.values[entry][a].clear();
+    // The list is read as the game runs it: blank and comment lines are no
+    // statements, "EOF" ends it. A statement the table cannot hold (another
+    // command, a record cut short) is left unread, and the file is then
+    // never written back from the table.
+    const scriptlines::RecordList read =
+        scriptlines::ReadRecordList(std::string_view(bytes.constData(), size_t(bytes.size())),
+                                    qstrcmp(kindWord, "npc") == 0 ? "AddNpc" : "AddMonster", size_t(attribCount));
+    QStringList unread;
+    size_t next = 0; // the next unread statement in line order
+    auto unreadUpTo = [&](int line) {
+        for (; next < read.unread.size() && read.unread[next].line < line; ++next) {
+            const auto& u = read.unread[next];
+            const QString text = fr::gbk::decode(QByteArray::fromStdString(u.text));
             partial = true;
-            fr::msgBox(QStringLiteral("放置列表 %1 的第 %2 条记录（第 %3 行起）不完整，没有读入；"
-                                      "在此文件修好之前不会改写它。")
-                           .arg(path)
-                           .arg(entry + 1)
-                           .arg(line));
+            if (u.shortRecord)
+                unread << QStringLiteral("第 %1 条记录（第 %2 行）不完整，少于 %3 个值：%4")
+                              .arg(list.count + 1)
+                              .arg(u.line)
+                              .arg(attribCount)
+                              .arg(text);
+            else
+                unread << QStringLiteral("第 %1 行不是 %2 语句：%3")
+                              .arg(u.line)
+                              .arg(qstrcmp(kindWord, "npc") == 0 ? QStringLiteral("AddNpc") : QStringLiteral("AddMonster"),
+                                   text);
+        }
+    };
+    bool warnedClose = false;
+    for (const scriptlines::RecordList::Record& r : read.records) {
+        unreadUpTo(r.line);
+        if (list.count >= PlacementLimit) {
+            partial = true;
             break;
         }
-        if (f.text != ");" && !warnedClose) {
+        if (r.closing != ");" && !warnedClose) {
             warnedClose = true;
             fr::msgBox(QStringLiteral("放置列表 %1 的第 %2 条记录没有以“);”结束，"
                                       "它的值的个数可能与属性列表（%3 项）不一致。")
                            .arg(path)
-                           .arg(entry + 1)
+                           .arg(list.count + 1)
                            .arg(attribCount));
         }
+        for (int a = 0; a < attribCount; ++a)
+            list.values[list.count][a] = QByteArray::fromStdString(r.values[size_t(a)]);
         ++list.count;
-        if (list.count >= PlacementLimit) {
+        if (list.count >= PlacementLimit)
             fr::msgBox(QLatin1String(kindWord) + QStringLiteral("数目超过额定!"));
-            fr::FieldReader::Field next;
-            if (in.skipBlankLines() && in.read(next) && next.text != "EOF")
-                partial = true;
-            break;
-        }
+    }
+    if (list.count < PlacementLimit)
+        unreadUpTo(INT_MAX);
+    else if (next < read.unread.size())
+        partial = true;
+    if (!unread.isEmpty()) {
+        const int shown = 10;
+        QString lines = QStringList(unread.mid(0, shown)).join(QStringLiteral("\n"));
+        if (unread.size() > shown)
+            lines += QStringLiteral("\n……还有 %1 处").arg(unread.size() - shown);
+        fr::msgBox(QStringLiteral("放置列表 %1 中有编辑器读不了的语句，没有读入；在此文件修好之前不会改写它。\n%2")
+                       .arg(path, lines));
     }
     return ListRead::Read;
 }
@@ -114,6 +165,7 @@ void Module2::loadMapList(const QString& mapPath, bool npc)
         return;
     target = list->values;
     (npc ? m_.NpcCount : m_.MonsterCount) = list->count;
+    (npc ? m_.NpcEdits : m_.MonsterEdits).reset(list->count);
     (npc ? m_.NpcListPath : m_.MonsterListPath) = path;
     if (partial)
         m_.PartlyReadFiles.insert(path);
@@ -175,10 +227,8 @@ void Module2::RemoveScriptEntry(const QString& listName, int16_t id)
         fr::msgBox(QStringLiteral("找不到放置列表 %1，没有删除任何语句。").arg(path));
         return;
     }
-    if (m_.PartlyReadFiles.contains(path)) {
-        fr::msgBox(QStringLiteral("放置列表 %1 上次只读入了一部分，改写它会丢掉没有读入的记录，因此没有删除。").arg(path));
+    if (!MayRewriteList(m_, path, QStringLiteral("没有删除其中的语句")))
         return;
-    }
     QByteArray text;
     QString error;
     if (!fr::readWholeFile(path, text, error)) {

@@ -169,6 +169,8 @@ void Size::Command1_Click()
     // A new map has no NPCs or monsters placed on it yet.
     M.NpcCount = 0;
     M.MonsterCount = 0;
+    M.NpcEdits.reset(0);
+    M.MonsterEdits.reset(0);
     main_.SetScrollMaxima();
     main_.Picture1->show();
     main_.SetEditMenusEnabled(true);

@@ -216,30 +216,103 @@ void PlacementForm::formLoad()
     }
 }
 
+Module1::PlacementEdits& PlacementForm::edits()
+{
+    return k_.kind == AttribKind::Npc ? m_.NpcEdits : m_.MonsterEdits;
+}
+
+void PlacementForm::noteValue(const QByteArray& varname)
+{
+    const AttribArray& attribs = k_.kind == AttribKind::Npc ? m_.NpcAttribs : m_.MonsterAttribs;
+    const int slot = Module2::FindAttribSlot(attribs, varname);
+    if (slot >= 0 && cur() >= 0 && cur() < count())
+        edits().noteValue(cur(), slot);
+}
+
+std::optional<QPoint> PlacementForm::place(int i)
+{
+    return PlacementPlace(m_, k_.kind == AttribKind::Npc, i);
+}
+
+void PlacementForm::addPlaces(std::vector<QRect>& out)
+{
+    for (int i = 0; i < count(); ++i)
+        if (const auto p = place(i))
+            out.emplace_back(*p, QSize(k_.cellW, k_.cellH));
+}
+
+QString PlacementForm::editsText()
+{
+    const Module1::PlacementEdits& e = edits();
+    const QString noun = k_.kind == AttribKind::Npc ? QStringLiteral("NPC") : QStringLiteral("Monster");
+    QStringList parts;
+    if (e.additions() > 0)
+        parts << QStringLiteral("添加了 %1 个%2").arg(e.additions()).arg(noun);
+    if (e.moves() > 0)
+        parts << QStringLiteral("在地图上移动了 %1 个").arg(e.moves());
+    if (e.changedValues() > 0)
+        parts << QStringLiteral("改动了 %1 个值").arg(e.changedValues());
+    if (e.deleted > 0)
+        parts << QStringLiteral("删除了 %1 个").arg(e.deleted);
+    return parts.join(QStringLiteral("，"));
+}
+
 void PlacementForm::formActivate()
 {
+    // The question below activates the form again when it closes.
+    if (activating_)
+        return;
+    activating_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{activating_};
     // The map's list is read again only when it is another map's or the
     // file changed since it was read (saved from the script editor, a line
     // cut by a delete on the map): what was added, placed or changed here
-    // since stays otherwise.
-    // Instances added to another map went with it when this one was opened.
-    if (notInsertedMap_ != m_.MapPath)
-        notInserted_ = 0;
+    // since stays otherwise. Edits not yet inserted are never dropped
+    // unasked.
     const bool npc = k_.kind == AttribKind::Npc;
-    const bool reload = npc ? p_.MapNpcListChanged() : p_.MapMonsterListChanged();
+    Module1::PlacementEdits& e = edits();
+    e.instances.resize(size_t(std::max<int>(count(), 0)));
     Label14->clear();
-    if (reload) {
-        if (npc)
-            p_.LoadMapNpcList(m_.MapPath);
-        else
-            p_.LoadMapMonsterList(m_.MapPath);
-        // The file is what counts now: instances added here and never
-        // inserted are not in it, and the map maker must know they went.
-        if (notInserted_ > 0)
-            Label14->setText(QStringLiteral("列表文件已改变并重新读入：未插入的%1个%2已丢弃")
-                                 .arg(notInserted_)
-                                 .arg(npc ? QStringLiteral("NPC") : QStringLiteral("Monster")));
-        notInserted_ = 0;
+    if (npc ? p_.MapNpcListChanged() : p_.MapMonsterListChanged()) {
+        const QString path = PlacementListPath(m_.MapPath, npc ? "_npc" : "_monster");
+        const QString what = editsText();
+        bool read = true;
+        if (!what.isEmpty()) {
+            const int answer = fr::msgBox(
+                QStringLiteral("列表文件 %1 已经改变，而这里还有没有插入的改动：%2。\n\n保留这些改动吗？\n"
+                               "“是”：保留改动，不读入这个文件（插入并保存后，改动将代替文件中的内容）。\n"
+                               "“否”：读入这个文件，丢弃这些改动。")
+                    .arg(path, what),
+                fr::vbYesNo + fr::vbQuestion);
+            read = answer != fr::vbYes;
+        }
+        // The sprites the map shows of this table (where they stand now and
+        // where they stood before a move or a deletion) are drawn again from
+        // what the table holds after the answer.
+        std::vector<QRect> places;
+        for (const QPoint& p : e.vacated)
+            places.emplace_back(p, QSize(k_.cellW, k_.cellH));
+        addPlaces(places);
+        if (read) {
+            if (npc)
+                p_.LoadMapNpcList(m_.MapPath);
+            else
+                p_.LoadMapMonsterList(m_.MapPath);
+            if (!what.isEmpty())
+                Label14->setText(QStringLiteral("列表文件已改变并重新读入：") + what + QStringLiteral("，均已丢弃"));
+        } else {
+            // Kept: the file as it is now is the one the edits replace, and
+            // the question is not asked again until it changes once more.
+            (npc ? m_.NpcListStamp : m_.MonsterListStamp) = PlacementListStamp(m_.MapPath, npc ? "_npc" : "_monster");
+            Label14->setText(QStringLiteral("列表文件已改变，没有读入：保留了") + what);
+        }
+        e.vacated.clear();
+        addPlaces(places);
+        if (main_)
+            main_().RedrawPlacements(places);
     }
     Label12->setText(k_.kind == AttribKind::Npc
                          ? QStringLiteral("共有 %1 个活动NPC").arg(ImageCombo1->count())
@@ -306,8 +379,10 @@ void PlacementForm::sheetMouseMove(int x, int y)
 void PlacementForm::sheetPick()
 {
     showCell({FrameX, FrameY});
-    if (cur() >= 0)
+    if (cur() >= 0) {
         p_.SetAttribValue(k_.kindWord, cur(), "curpicindex", QByteArray::number(FrameIndex));
+        noteValue("curpicindex");
+    }
 }
 
 void PlacementForm::initMouseDown(int button, int x, int y)
@@ -327,6 +402,7 @@ void PlacementForm::initMouseMove(int button, int, int y)
     } else if (button == 2) {
         Line10Y = y;
         p_.SetAttribValue(k_.kindWord, cur(), "division", QByteArray::number(y));
+        noteValue("division");
     } else {
         return;
     }
@@ -347,6 +423,8 @@ void PlacementForm::initMouseUp(int button, int, int)
     p_.SetAttribValue(k_.kindWord, cur(), "etop", QByteArray::number(top));
     p_.SetAttribValue(k_.kindWord, cur(), "eright", QByteArray::number(left + width));
     p_.SetAttribValue(k_.kindWord, cur(), "ebottom", QByteArray::number(top + height));
+    for (const char* name : {"eleft", "etop", "eright", "ebottom"})
+        noteValue(name);
 }
 
 void PlacementForm::addInstance()
@@ -364,10 +442,8 @@ void PlacementForm::addInstance()
     AttribArray& attribs = k_.kind == AttribKind::Npc ? m_.NpcAttribs : m_.MonsterAttribs;
     for (int a = 0; a < std::clamp<int>(attribCount(), 0, AttribSlots); ++a)
         values()[cur()][a] = attribs[a].data;
-    if (notInsertedMap_ != m_.MapPath)
-        notInserted_ = 0;
-    notInsertedMap_ = m_.MapPath;
-    notInserted_ += 1;
+    edits().instances.resize(size_t(count()));
+    edits().instances.back() = Module1::PlacementEdits::Instance{true, false, {}};
     countLabel();
 }
 
@@ -407,9 +483,16 @@ void PlacementForm::deleteInstance()
     if (List1->count() == 0 || cur() < 0 || cur() >= count())
         return;
     delete List1->takeItem(cur());
-    // The instances not yet inserted are the last ones.
-    if (cur() >= count() - notInserted_)
-        notInserted_ -= 1;
+    // A deleted instance the list holds is an edit not yet inserted; one
+    // added since goes with its addition. Its sprite may still stand on the
+    // map.
+    Module1::PlacementEdits& e = edits();
+    if (cur() >= int(e.instances.size()) || !e.instances[size_t(cur())].added)
+        e.deleted += 1;
+    if (cur() < int(e.instances.size()))
+        e.instances.erase(e.instances.begin() + cur());
+    if (const auto p = place(cur()))
+        e.vacated.push_back(*p);
     ValueTable& v = values();
     for (int i = cur(); i <= count() - 2; ++i)
         for (int a = 0; a < std::clamp<int>(attribCount(), 0, AttribSlots); ++a)
@@ -453,7 +536,10 @@ void PlacementForm::insertStatements()
         return;
     EndPlacement(placing(), main_);
     hide();
-    if (count() > 0) {
+    // The list this table was read from, read in part, is never written
+    // back from it: the records left unread would be lost.
+    const QString list = PlacementListPath(m_.MapPath, k_.kind == AttribKind::Npc ? "_npc" : "_monster");
+    if (count() > 0 && MayRewriteList(m_, list, QStringLiteral("没有插入语句，脚本的文本没有改动"))) {
         const StatementText s = k_.kind == AttribKind::Npc
                                     ? NpcStatements(values(), count(), attribCount())
                                     : MonsterStatements(values(), count(), attribCount());
@@ -464,8 +550,9 @@ void PlacementForm::insertStatements()
         } else {
             for (int i = 0; i < s.skipped; ++i)
                 fr::msgBox(QStringLiteral("monster attrib_0<0"));
-            script_().setScriptText(s.text);
-            notInserted_ = 0;
+            script_().setInsertedStatements(s.text);
+            // The edits are in the script text now, to be saved as the list.
+            edits().reset(count());
         }
     }
     script_().show();

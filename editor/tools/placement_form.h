@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -107,12 +108,20 @@ private:
     Module2& p_;
     std::function<Main&()> main_;
     std::function<ScriptEditor&()> script_;
+    Module1::PlacementEdits& edits();
+    // A value of the current instance changed here (by its variable name).
+    void noteValue(const QByteArray& varname);
+    // Where instance i stands on the map, when its place is a number.
+    std::optional<QPoint> place(int i);
+    // The places of the table's instances, as rectangles of their sprites.
+    void addPlaces(std::vector<QRect>& out);
+    // The edits not yet inserted, said in words ("" when there are none).
+    QString editsText();
+
     bool pressedOnSheet_ = false;
-    // Instances added since the list was last read or inserted (the last
-    // ones of the list), and the map they were added to: a reload of the
-    // list file drops them, and the status line says so.
-    int notInserted_ = 0;
-    QString notInsertedMap_;
+    // Set while an activation runs: the question it may ask activates the
+    // form again when it closes.
+    bool activating_ = false;
 };
 
 } // namespace tilesmith

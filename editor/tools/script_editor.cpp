@@ -420,6 +420,12 @@ void ScriptEditor::setScriptText(const QByteArray& gbk)
     Text1->setPlainText(fr::gbk::decode(gbk));
 }
 
+void ScriptEditor::setInsertedStatements(const QByteArray& gbk)
+{
+    setScriptText(gbk);
+    TextFromTables = true;
+}
+
 bool ScriptEditor::readScriptBytes(const QString& path, QByteArray& text)
 {
     QString error;
@@ -444,6 +450,7 @@ bool ScriptEditor::loadScript(const QString& path)
     if (!readScriptBytes(path, text))
         return false;
     setScriptText(text);
+    TextFromTables = false;
     ScriptSaved = -1;
     return true;
 }
@@ -456,6 +463,8 @@ bool ScriptEditor::writeTo(const QString& path)
                        .arg(fr::gbk::firstUnencodable(Text1->toPlainText())));
         return false;
     }
+    if (TextFromTables && !MayRewriteList(M, path, QStringLiteral("没有保存")))
+        return false;
     // One line end closes the text; a text that already ends with one is
     // not given a second, so loading and saving leave a file as it was.
     if (!text.endsWith('\n'))
@@ -543,6 +552,7 @@ void ScriptEditor::Command4_Click()
     Label3->setText(QStringLiteral("已打开脚本文件"));
     CurScriptPath = path;
     setScriptText(text);
+    TextFromTables = false;
     ScriptSaved = -1;
 }
 
@@ -560,6 +570,7 @@ void ScriptEditor::Menu_NewScript_Click()
         return;
     }
     Text1->clear();
+    TextFromTables = false;
     CurScriptPath = path;
     Label2->setText(CurScriptPath);
     Label3->setText(QStringLiteral("已新建:") + GetFileName(CurScriptPath));
@@ -740,6 +751,7 @@ void ScriptEditor::FileTable_Click()
     Label2->setText(CurScriptPath);
     Label3->setText(QStringLiteral("已选中脚本文件: ") + name + QStringLiteral(" 双击使用此事件"));
     setScriptText(text);
+    TextFromTables = false;
     // After No the script is loaded, but the one chosen before stays the
     // remembered one.
     if (answer != Answer::ProceedAfterNo) {

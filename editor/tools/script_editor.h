@@ -99,6 +99,10 @@ public:
     // Replaces the text (tools write their statements this way); the text
     // then counts as unsaved.
     void setScriptText(const QByteArray& gbk);
+    // The same for the statements a placement form inserts: made from its
+    // table, they are not saved over a file that was read only in part
+    // (until another file is loaded into the text).
+    void setInsertedStatements(const QByteArray& gbk);
     // Loads a file into the text, each line followed by CR LF. False (with a
     // message, the text unchanged) when the file cannot be read or is too
     // large; a file with LF line ends only, or with bytes that are not GBK,
@@ -174,6 +178,8 @@ public:
     // -1 while the text equals what was last loaded or saved; 0 after any
     // change of it.
     int16_t ScriptSaved = -1;
+    // The text holds statements a placement form made from its table.
+    bool TextFromTables = false;
     // ".jsr" after a click in the script list, ".jmap" after one in the map
     // list; the rename keeps it.
     QString CurFileExt;

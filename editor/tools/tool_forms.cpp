@@ -234,8 +234,11 @@ void AttribForm::commitTextInput()
             (*b_.attribs)[row].data = enc;
         return;
     }
-    if (b_.cur && *b_.cur >= 0 && *b_.cur < InstanceSlots && row < AttribSlots)
+    if (b_.cur && *b_.cur >= 0 && *b_.cur < InstanceSlots && row < AttribSlots) {
         (*b_.values)[*b_.cur][row] = enc;
+        if (b_.edits)
+            b_.edits->noteValue(*b_.cur, row);
+    }
 }
 
 void AttribForm::moveAttribute(int keyCode)
@@ -382,7 +385,7 @@ ToolFormsImpl::ToolFormsImpl(Module1& m, Module2& p, std::function<void()> showM
                                       [this]() -> ScriptEditor& { return ScriptEditorForm.get(); });
           f->bind({AttribKind::Npc, &m.NpcAttribs, &m.NpcAttribCount, &m.NpcValues, &m.NpcCount, &m.CurNpc,
                    &m.NpcAttribSel, [&p] { return p.SaveNpcAttribList(); },
-                   [this](int mode) { showAddNewAttribute(AttribKind::Npc, mode); }});
+                   [this](int mode) { showAddNewAttribute(AttribKind::Npc, mode); }, &m.NpcEdits});
           return f;
       }),
       ActiveMonster([this, &m, &p, main] {
@@ -391,7 +394,7 @@ ToolFormsImpl::ToolFormsImpl(Module1& m, Module2& p, std::function<void()> showM
           f->bind({AttribKind::Monster, &m.MonsterAttribs, &m.MonsterAttribCount, &m.MonsterValues,
                    &m.MonsterCount, &m.CurMonster, &m.MonsterAttribSel,
                    [&p] { return p.SaveMonsterAttribList(); },
-                   [this](int mode) { showAddNewAttribute(AttribKind::Monster, mode); }});
+                   [this](int mode) { showAddNewAttribute(AttribKind::Monster, mode); }, &m.MonsterEdits});
           return f;
       }),
       AddRole([this, &m, &p, main] {

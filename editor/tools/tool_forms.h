@@ -48,6 +48,9 @@ public:
         int16_t* sel = nullptr;
         std::function<bool()> save;
         std::function<void(int mode)> openDialog;
+        // Where a value typed for an instance is counted as an edit not yet
+        // inserted (none for the role).
+        Module1::PlacementEdits* edits = nullptr;
     };
     void bind(Binding b) { b_ = std::move(b); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "alert.h"
+#include "script_lines.h"
 #include "platform/fsys.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -231,21 +232,9 @@ done:
     return token;
 }
 
-void FileHelper::Trim(std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return; // blanks only: left as it is
-    const size_t last = text.find_last_not_of(' ');
-    text = text.substr(first, last - first + 1);
-}
+void FileHelper::Trim(std::string& text) { scriptlines::Trim(text); }
 
-void FileHelper::StripComment(std::string& text)
-{
-    const size_t pos = text.find("//");
-    if (pos != std::string::npos)
-        text.erase(pos);
-}
+void FileHelper::StripComment(std::string& text) { scriptlines::StripComment(text); }
 
 void FileHelper::GoLineStart(FILE* file)
 {

@@ -90,6 +90,7 @@ int32_t Monster::ReadFromScript(FILE* f)
     if (m.frame >= 0 && m.frame <= 23)
         m.direction = kDir[m.frame / 3];
     g_Monsters.push_back(m);
+    TraceRecordPlaced("monster", m.id, m.name, m.x, m.y);
     return 1;
 }
 

@@ -56,6 +56,7 @@ int32_t Npc::ReadFromScript(FILE* f)
     else if (n.frame >= 12 && n.frame <= 15)
         n.direction = 1;
     g_Npcs.push_back(n);
+    TraceRecordPlaced("npc", n.id, n.name, n.x, n.y);
     return 1;
 }
 

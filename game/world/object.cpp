@@ -6,8 +6,10 @@
 #include <set>
 
 #include "core/alert.h"
+#include "core/script_lines.h"
 #include "map.h"
 #include "platform/gbk.h"
+#include "platform/platform.h"
 #include "platform/rng.h"
 #include "role.h"
 #include "upcalls.h"
@@ -270,27 +272,20 @@ bool ReadRecordLine(FileHelper& h, FILE* f, size_t count, std::vector<std::strin
     line->clear();
     for (int c; (c = std::getc(f)) != EOF && c != '\r' && c != '\n';)
         *line += static_cast<char>(c);
-    values->clear();
-    size_t i = line->find(',');
-    if (i != std::string::npos) {
-        ++i;
-        while (values->size() < count) {
-            const size_t end = line->find(',', i);
-            if (end == std::string::npos)
-                break;
-            std::string token = line->substr(i, end - i);
-            h.StripComment(token);
-            h.Trim(token);
-            values->push_back(std::move(token));
-            i = end + 1;
-        }
-    }
-    if (values->size() < count) {
+    size_t used = 0;
+    if (!scriptlines::SplitRecordValues(*line, count, values, &used)) {
         std::fseek(f, start, SEEK_SET);
         return false;
     }
-    std::fseek(f, start + static_cast<long>(i), SEEK_SET);
+    std::fseek(f, start + static_cast<long>(used), SEEK_SET);
     return true;
+}
+
+void TraceRecordPlaced(const char* kind, int32_t id, const std::string& name, float x, float y)
+{
+    char where[64];
+    std::snprintf(where, sizeof where, " %g %g", double(x), double(y));
+    plat::P().Trace(std::string(kind) + " add " + std::to_string(id) + " " + name + where);
 }
 
 namespace {

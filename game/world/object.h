@@ -178,6 +178,9 @@ int32_t People::HitsActors(int32_t dir, const List& list, bool skipSameId) const
 // left just after the last value's ','; otherwise it stays where it was and
 // *line holds the line for the report.
 bool ReadRecordLine(FileHelper& h, FILE* f, size_t count, std::vector<std::string>* values, std::string* line);
+// The trace of an actor a record statement placed: "<kind> add <id> <name>
+// <x> <y>" (the headless log shows where each one stands).
+void TraceRecordPlaced(const char* kind, int32_t id, const std::string& name, float x, float y);
 
 // Reports a record statement with fewer values than it needs, naming its
 // script; the statement is ignored.

@@ -459,3 +459,47 @@ TEST_F(Placement, ShortAndOddEntries)
     EXPECT_EQ(dialogs.count(QStringLiteral("没有以“);”结束")), 1);
     EXPECT_FALSE(m->PartlyReadFiles.contains(list("demo_npc.jsr")));
 }
+
+// The lists are read as the game runs them: a comment line, blank lines,
+// blanks before a statement and a comment after it are passed over, and
+// the list is read whole. A statement the table cannot hold leaves the file
+// read in part, named by its line.
+TEST_F(Placement, ListsAreReadAsTheGameRunsThem)
+{
+    loadAll();
+    const QByteArray a = PlacementBytes("AddNpc(", {NpcEntry(0, 12, 256, 224)}).chopped(3); // without "EOF"
+    const QByteArray b = PlacementBytes("AddNpc(", {NpcEntry(1, 8, 416, 224)}).chopped(3);
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool partial;
+        const char* said; // part of the message, "" for none
+    } cases[] = {
+        {"a comment line at the top", "// the village's people\r\n" + a + b + "EOF", false, ""},
+        {"comment lines between and after", a + "  // the girl:\r\n" + b + "// done\r\nEOF", false, ""},
+        {"blank lines and lines of blanks", "\r\n\r\n" + a + "   \r\n\r\n" + b + "\r\nEOF", false, ""},
+        {"blanks before, a comment after", "    " + a.chopped(2) + "  // elder\r\n" + b + "EOF // end", false, ""},
+        {"a commented-out statement", a + "//" + b + b + "EOF", false, ""},
+        {"what follows EOF is never run", a + b + "EOF\r\nPlayMidi(\"x\")\r\n", false, ""},
+        {"a stray statement", a + "PlayMidi(\"x\")\r\n" + b + "EOF", true, "第 2 行不是 AddNpc 语句"},
+        {"a monster in the NPC list", a + PlacementBytes("AddMonster(", {MonsterEntry(0, 0, 0, 0)}).chopped(3) + b + "EOF",
+         true, "第 2 行不是 AddNpc 语句"},
+        {"a record cut short", a + "AddNpc(,3,x,);\r\n" + b + "EOF", true, "第 2 条记录（第 2 行）不完整"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        game.write("Script/demo_npc.jsr", c.text);
+        procs->LoadMapNpcList(mapPath());
+        // The records the statements hold are read, whatever stands between.
+        ASSERT_EQ(m->NpcCount, 2);
+        EXPECT_EQ(m->NpcValues[0][3], "256");
+        EXPECT_EQ(m->NpcValues[1][0], "1");
+        EXPECT_EQ(m->NpcValues[1][3], "416");
+        EXPECT_EQ(m->PartlyReadFiles.contains(list("demo_npc.jsr")), c.partial);
+        if (*c.said)
+            EXPECT_TRUE(dialogs.saw(QString::fromUtf8(c.said))) << dialogs.messages.join("|").toStdString();
+        else
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    }
+}

@@ -3,10 +3,12 @@
 #include "editor_fixture.h"
 
 #include "tools/placement_form.h"
+#include "tools/script_editor.h"
 #include "ui_support.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,9 +110,11 @@ TEST_F(PlacementForms, ActivationKeepsMemoryUntilTheMapOrItsListFileChanges)
     EXPECT_EQ(M().NpcCount, 3);
     EXPECT_EQ(f.List1->count(), 3);
     EXPECT_EQ(M().CurNpc, -1);
-    // The file saved anew: it is what counts.
+    // The file saved anew: asked, it is what counts.
     game.write("Script/town_npc.jsr", PlacementBytes("AddNpc(", {NpcEntry(2, 1, 64, 32), NpcEntry(3, 2, 0, 0)}) + "\r\n");
+    dialogs.yesNo.push_back(fr::vbNo);
     f.formActivate();
+    EXPECT_TRUE(dialogs.yesNo.empty());
     EXPECT_EQ(M().NpcCount, 2);
     EXPECT_EQ(f.List1->count(), 2);
     // Selecting shows the instance's values in the value list.
@@ -126,32 +130,38 @@ TEST_F(PlacementForms, ActivationKeepsMemoryUntilTheMapOrItsListFileChanges)
 }
 
 // The list file changed under the form (saved from the script editor on the
-// old list): it is read again, and the status line names how many instances
-// added here and never inserted went with the old list. Nothing is said when
-// none went, and the next activation clears what was said.
-TEST_F(PlacementForms, AReloadSaysHowManyInstancesNotYetInsertedItDropped)
+// old list) while the form holds edits not yet inserted: the form asks
+// before it reads the file again, naming how many edits of each kind it
+// holds. Yes keeps them (and the question is not asked again for that
+// file), No reads the file and the status line says what went; either way
+// the map shows what the form then holds. With no such edits the file is
+// read without a word.
+TEST_F(PlacementForms, AChangedListAsksBeforeItDropsEditsNotYetInserted)
 {
-    const QByteArray npcs = PlacementBytes("AddNpc(", {NpcEntry(2, 1, 64, 32), NpcEntry(3, 2, 0, 0)});
-    const QByteArray monsters = PlacementBytes("AddMonster(", {MonsterEntry(2, 0, 64, 32)});
+    const QByteArray npcs = PlacementBytes("AddNpc(", {NpcEntry(0, 1, 64, 32), NpcEntry(0, 2, 256, 96)});
+    const QByteArray monsters = PlacementBytes("AddMonster(", {MonsterEntry(0, 0, 64, 32)});
     game.write("Script/town_npc.jsr", npcs);
     game.write("Script/town_monster.jsr", monsters);
     startWithMap();
+    enum Edit { Add, Move, Type, Delete, AddAndDelete, Insert };
     const struct {
         const char* what;
         bool monster;
-        int added;
-        std::vector<int> deleted; // rows, after the additions
-        bool inserted;
-        bool saved;       // the list file written anew
-        const char* said; // the status line afterwards
+        std::vector<Edit> edits;
+        bool keep;          // the answer, when a question comes
+        const char* asked;  // part of the question, "" for none
+        int count;          // instances afterwards
     } cases[] = {
-        {"two added", false, 2, {}, false, true, "列表文件已改变并重新读入：未插入的2个NPC已丢弃"},
-        {"two added, the last deleted", false, 2, {3}, false, true, "列表文件已改变并重新读入：未插入的1个NPC已丢弃"},
-        {"one added, an old one deleted", false, 1, {0}, false, true, "列表文件已改变并重新读入：未插入的1个NPC已丢弃"},
-        {"added and deleted", false, 1, {2}, false, true, ""},
-        {"added and inserted", false, 2, {}, true, true, ""},
-        {"added, the file unchanged", false, 1, {}, false, false, ""},
-        {"a monster added", true, 1, {}, false, true, "列表文件已改变并重新读入：未插入的1个Monster已丢弃"},
+        {"an addition, dropped", false, {Add}, false, "添加了 1 个NPC", 2},
+        {"a move, dropped", false, {Move}, false, "在地图上移动了 1 个", 2},
+        {"a typed value, dropped", false, {Type}, false, "改动了 1 个值", 2},
+        {"a deletion, dropped", false, {Delete}, false, "删除了 1 个", 2},
+        {"one of each, kept", false, {Add, Move, Type, Delete}, true,
+         "添加了 1 个NPC，在地图上移动了 1 个，改动了 1 个值，删除了 1 个", 2},
+        {"an addition and a move, kept", false, {Add, Move}, true, "添加了 1 个NPC，在地图上移动了 1 个", 3},
+        {"added and deleted: nothing to ask", false, {AddAndDelete}, false, "", 2},
+        {"inserted: nothing to ask", false, {Add, Move, Insert}, false, "", 2},
+        {"a monster moved, dropped", true, {Move}, false, "在地图上移动了 1 个", 1},
     };
     int saves = 0;
     for (const auto& c : cases) {
@@ -159,28 +169,144 @@ TEST_F(PlacementForms, AReloadSaysHowManyInstancesNotYetInsertedItDropped)
         PlacementForm& f = c.monster ? monster() : npc();
         const char* list = c.monster ? "Script/town_monster.jsr" : "Script/town_npc.jsr";
         const QByteArray bytes = c.monster ? monsters : npcs;
+        const char* kind = c.monster ? "monster" : "npc";
         // Each case starts from the file as it is read.
         game.write(list, bytes + QByteArray(++saves, ' '));
         f.formActivate();
-        const int before = c.monster ? M().MonsterCount : M().NpcCount;
+        ASSERT_TRUE(dialogs.yesNo.empty());
         f.chooseKind(0);
-        for (int i = 0; i < c.added; ++i)
-            f.addInstance();
-        for (int row : c.deleted) {
-            f.selectInstance(row);
-            f.deleteInstance();
+        for (Edit e : c.edits) {
+            switch (e) {
+            case Add:
+                f.addInstance();
+                break;
+            case Move: // the last instance read, to (384, 160) on the map
+                f.selectInstance(c.monster ? 0 : 1);
+                f.placeOnMap();
+                clickMapAt(384, 160);
+                break;
+            case Type: // a value of the last instance read
+                f.selectInstance(c.monster ? 0 : 1);
+                f.ListData->setCurrentRow(1);
+                f.openTextInput();
+                f.TextInput->setText(QStringLiteral("老人"));
+                f.commitTextInput();
+                break;
+            case Delete:
+                f.selectInstance(0);
+                f.deleteInstance();
+                break;
+            case AddAndDelete:
+                f.addInstance();
+                f.selectInstance(f.List1->count() - 1);
+                f.deleteInstance();
+                break;
+            case Insert:
+                f.insertStatements();
+                break;
+            }
         }
-        if (c.inserted)
-            f.insertStatements();
-        if (c.saved)
-            game.write(list, bytes + QByteArray(++saves, ' '));
+        f.formActivate(); // the list unchanged: nothing asked, nothing read
+        game.write(list, bytes + QByteArray(++saves, ' '));
+        dialogs.messages.clear();
+        if (*c.asked)
+            dialogs.yesNo.push_back(c.keep ? fr::vbYes : fr::vbNo);
         f.formActivate();
-        EXPECT_EQ(f.Label14->text(), QString::fromUtf8(c.said));
-        const int after = c.monster ? M().MonsterCount : M().NpcCount;
-        EXPECT_EQ(after, c.saved ? before : before + c.added - int(c.deleted.size()));
+        EXPECT_TRUE(dialogs.yesNo.empty()) << "no question was asked";
+        dialogs.yesNo.clear();
+        const QStringList questions = dialogs.messages.filter(QStringLiteral("保留这些改动吗"));
+        if (*c.asked) {
+            ASSERT_EQ(questions.size(), 1) << dialogs.messages.join("|").toStdString();
+            EXPECT_TRUE(questions[0].contains(QString::fromUtf8(c.asked))) << questions[0].toStdString();
+            EXPECT_TRUE(f.Label14->text().contains(c.keep ? QStringLiteral("保留了") : QStringLiteral("已丢弃")))
+                << f.Label14->text().toStdString();
+        } else {
+            EXPECT_TRUE(questions.isEmpty());
+            EXPECT_EQ(f.Label14->text(), QString());
+        }
+        EXPECT_EQ(c.monster ? M().MonsterCount : M().NpcCount, c.count);
+        // The moved sprite stands where the form holds its instance.
+        const bool moved = std::count(c.edits.begin(), c.edits.end(), Move) > 0;
+        if (moved && !std::count(c.edits.begin(), c.edits.end(), Insert)) {
+            const int w = c.monster ? 64 : 32, h = c.monster ? 64 : 48;
+            bool drawn = false;
+            for (int y = 160; y < 160 + h && !drawn; ++y)
+                for (int x = 384; x < 384 + w && !drawn; ++x)
+                    drawn = main().Npc_Lay.pixel(x, y) != fr::keyColour;
+            EXPECT_EQ(drawn, c.keep);
+            // The moved instance's row: the second NPC read, the first
+            // after the first was deleted.
+            const bool deleted = std::count(c.edits.begin(), c.edits.end(), Delete) > 0;
+            const int row = c.monster || (c.keep && deleted) ? 0 : 1;
+            EXPECT_EQ(value(kind, row, "lx"), c.keep ? "384" : (c.monster ? "64" : "256"));
+        }
+        // Shown again with the file as it is: nothing more is asked.
+        dialogs.messages.clear();
         f.formActivate();
-        EXPECT_EQ(f.Label14->text(), QString());
+        EXPECT_TRUE(dialogs.messages.filter(QStringLiteral("保留这些改动吗")).isEmpty());
+        // Each case leaves nothing behind for the next.
+        game.write(list, bytes + QByteArray(++saves, ' '));
+        dialogs.yesNo.push_back(fr::vbNo);
+        f.formActivate();
+        dialogs.yesNo.clear();
     }
+}
+
+// A list read in part (a statement the table cannot hold) is never written
+// back, by any path: 插入 leaves the script text alone, a delete on the map
+// leaves the file alone, and inserted statements are not saved over it. A
+// text the map maker loaded from the file and mended is saved.
+TEST_F(PlacementForms, AListReadInPartIsNeverWrittenBack)
+{
+    const QByteArray npcs = PlacementBytes("AddNpc(", {NpcEntry(0, 1, 64, 32), NpcEntry(0, 2, 256, 96)});
+    const QByteArray partly = "PlayMidi(\"x\")\r\n" + npcs;
+    game.write("Script/town_npc.jsr", partly);
+    game.write("Script/town_monster.jsr", PlacementBytes("AddMonster(", {MonsterEntry(0, 0, 64, 32)}));
+    startWithMap();
+    ScriptEditor& se = session->tools.ScriptEditorForm.get();
+    const QString path = game.path("Script/town_npc.jsr");
+    ASSERT_TRUE(M().PartlyReadFiles.contains(path));
+    ASSERT_TRUE(se.loadScript(path));
+    se.CurScriptPath = path;
+    const QByteArray shown = scriptText();
+
+    // 插入 of the NPCs: refused, the text stays.
+    PlacementForm& f = npc();
+    f.formActivate();
+    ASSERT_EQ(M().NpcCount, 2);
+    dialogs.messages.clear();
+    f.insertStatements();
+    EXPECT_EQ(scriptText(), shown);
+    EXPECT_TRUE(dialogs.saw(QStringLiteral("没有插入语句"))) << dialogs.messages.join("|").toStdString();
+
+    // The NPC deleted on the map: the file stays.
+    M().EraserMode = -1;
+    M().EditLay = 9;
+    dialogs.yesNo = {fr::vbYes, fr::vbNo};
+    clickMapAt(64, 32);
+    dialogs.yesNo.clear();
+    EXPECT_EQ(ReadBytes(path), partly);
+    EXPECT_TRUE(dialogs.saw(QStringLiteral("没有删除其中的语句")));
+    M().EraserMode = 0;
+
+    // The monsters' statements, inserted and saved with the NPC list
+    // current: refused, the file stays.
+    monster().formActivate();
+    monster().insertStatements();
+    EXPECT_TRUE(scriptText().startsWith("AddMonster("));
+    dialogs.messages.clear();
+    EXPECT_FALSE(se.Command2_Click());
+    EXPECT_EQ(ReadBytes(path), partly);
+    EXPECT_TRUE(dialogs.saw(QStringLiteral("没有保存")));
+
+    // Loaded again and mended by hand: saved, and read whole.
+    ASSERT_TRUE(se.loadScript(path));
+    se.setScriptText(npcs);
+    EXPECT_TRUE(se.Command2_Click());
+    EXPECT_EQ(ReadBytes(path), npcs + "\r\n");
+    f.formActivate();
+    EXPECT_FALSE(M().PartlyReadFiles.contains(path));
+    EXPECT_EQ(M().NpcCount, 2);
 }
 
 TEST_F(PlacementForms, TheMonsterFrameIsPickedByAClickTheNpcFrameByAPress)
