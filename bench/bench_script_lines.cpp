@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "bench_setup.h"
+#include "page_faults.h"
 
 namespace {
 
@@ -55,9 +56,20 @@ void InLinesFolder(Fn fn)
     paths.SetRoot(before);
 }
 
+// The minor page faults of one iteration, as the counter `faults`: reading
+// the 64 MiB script fills a fresh buffer page by page, and what those faults
+// cost moves with the machine.
+void CountFaults(benchmark::State& state, long before)
+{
+    if (state.iterations() > 0)
+        state.counters["faults"] =
+            static_cast<double>(MinorFaultsSoFar() - before) / static_cast<double>(state.iterations());
+}
+
 void BM_ScriptLongLines(benchmark::State& state, const char* name)
 {
     InLinesFolder([&] {
+        const long faults = MinorFaultsSoFar();
         for (auto _ : state) {
             g_Script.RunToEnd(name);
             if (g_Script.LookupVariable("done", 1) < 0) {
@@ -65,6 +77,7 @@ void BM_ScriptLongLines(benchmark::State& state, const char* name)
                 break;
             }
         }
+        CountFaults(state, faults);
     });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(LinesFolder() / "Script" / (std::string(name) + ".jsr"))));
@@ -78,6 +91,7 @@ void BM_ReadScriptFile(benchmark::State& state, const char* name)
     InLinesFolder([&] {
         FileHelper h;
         std::string text;
+        const long faults = MinorFaultsSoFar();
         for (auto _ : state) {
             if (!h.ReadDataFile(std::string("Script\\") + name + ".jsr", DataKind::Script, &text)) {
                 state.SkipWithError("the file could not be read");
@@ -85,6 +99,7 @@ void BM_ReadScriptFile(benchmark::State& state, const char* name)
             }
             benchmark::DoNotOptimize(text.data());
         }
+        CountFaults(state, faults);
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     });
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# tools/measure_present.sh as the README gives it, from a folder above the
-# game program: a program named by a relative path is found (the runs take
-# place elsewhere), and one that is not there is named in one clear line
-# before anything is set up. A program in a folder whose name holds a blank
-# is measured (one run) and its summary line names it whole. The script in a
-# checkout whose build folder is not build/ (here one with no build folder
-# at all) measures a game on the demo folder of the game's own build.
+# tools/measure_present.sh as docs/pictures-text-sound.md gives it, from a
+# folder above the game program: a program named by a relative path is found
+# (the runs take place elsewhere), and one that is not there is named in one
+# clear line before anything is set up. A program in a folder whose name
+# holds a blank is measured (one run) and its summary line names it whole.
+# The script in a checkout whose build folder is not build/ (here one with
+# no build folder at all) measures a game on the demo folder of the game's
+# own build.
 set -u
 G=${TEVLEGEND:?}
 SCRIPT=${MEASURE_PRESENT:?}

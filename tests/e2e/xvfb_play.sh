@@ -106,7 +106,7 @@ shows play-cast-spent no_fire 10 "'"$work"'/village-first.png" || echo "FAIL: th
 hold Escape 2
 shows play-menu menu || echo "FAIL: no menu"
 echo $(($(emulated_gpu_ticks $pid) - gpu0)) > "'"$work"'/gpu-ticks"
-# Esc held until the menu is seen gone, then let go, as the README says.
+# Esc held until the menu is seen gone, then let go, as docs/playing.md says.
 # (Seeing it takes a screenshot, slow on a loaded machine, so whether it
 # stays closed is left to the headless checks, which let go in time.)
 hold_until Escape play-menu-closed menu_gone'
