@@ -40,17 +40,40 @@ std::vector<std::pair<std::string, std::string>>& Waiting()
     return *waiting;
 }
 
+int g_actions = 0;
+// The texts that had their box in the player's action under way.
+std::set<std::string>& ShownInAction()
+{
+    static auto* shown = new std::set<std::string>;
+    return *shown;
+}
+
 void Report(const std::string& text)
 {
     plat::P().dialogs().DebugOutput(text);
-    // A report raised every frame must not bury the game under boxes.
-    if (!ShownTexts().insert(text).second)
+    // A report raised every frame must not bury the game under boxes; one
+    // that answers the player's action is news each time the player acts.
+    const bool newInRun = ShownTexts().insert(text).second;
+    const bool newInAction = g_actions > 0 && ShownInAction().insert(text).second;
+    if (!newInRun && !newInAction)
         return;
     ShowMessageBox(text.c_str(), "");
 }
 } // namespace
 
-void ResetAlertHistory() { ShownTexts().clear(); }
+PlayerAction::PlayerAction() { ++g_actions; }
+
+PlayerAction::~PlayerAction()
+{
+    if (--g_actions == 0)
+        ShownInAction().clear();
+}
+
+void ResetAlertHistory()
+{
+    ShownTexts().clear();
+    ShownInAction().clear();
+}
 
 HeldBoxes::HeldBoxes() { ++g_holds; }
 
