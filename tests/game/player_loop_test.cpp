@@ -1,13 +1,15 @@
 // The demo played through the game's real loop by a player who presses
-// keys and clicks the elements of the frame on top where the frame puts
-// them. Reports that answer the player's own action (a save or a load
-// refused) show their box each time the action fails, from every screen
-// that saves or loads and from a script, while reports the game raises by
-// itself show theirs once a run.
+// keys, clicks the elements of the frame on top where the frame puts them,
+// and leaves the window and comes back to it. Reports that answer the
+// player's own action (a save or a load refused) show their box each time
+// the action fails, from every screen that saves or loads and from a
+// script, while reports the game raises by itself show theirs once a run;
+// and the game given back the focus plays at once, wherever the pointer is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "app/globals.h"
 #include "app/winmain.h"
@@ -21,15 +23,20 @@ namespace {
 
 // One thing the player does: a key held for `passes` passes; a click on the
 // middle of an element of the frame on top (waited for until that frame
-// shows it).
+// shows it); the mouse moved by (x, y); the window's focus lost, or given
+// back with the system's pointer at (x, y).
 struct Act {
-    enum Kind { Key, Click } kind;
+    enum Kind { Key, Click, Move, FocusLost, FocusGiven } kind;
     const char* what = "";
     int passes = 2;
+    int x = 0, y = 0;
 };
 
 Act Key(const char* name, int passes = 2) { return Act{Act::Key, name, passes}; }
 Act Click(const char* element) { return Act{Act::Click, element}; }
+Act Move(int dx, int dy) { return Act{Act::Move, "", 0, dx, dy}; }
+Act FocusLost() { return Act{Act::FocusLost}; }
+Act FocusGiven(int x, int y) { return Act{Act::FocusGiven, "", 0, x, y}; }
 const Act kEsc = Key("ESCAPE");
 
 // Plays the acts one after the other, a few passes apart, from the end of
@@ -48,6 +55,22 @@ public:
         case Act::Key:
             in.SetKey(plat::dik::FromName(a.what), step_ == 0);
             step_ == 0 ? Then(a.passes) : Done();
+            return;
+        case Act::FocusLost:
+        case Act::FocusGiven: {
+            // As the window's own focus events come: the window's state,
+            // then its message.
+            const bool given = a.kind == Act::FocusGiven;
+            if (given)
+                p.headlessDisplay().SetSystemCursor(plat::Point{a.x, a.y});
+            p.headlessDisplay().SetActive(given);
+            p.PostMessage(plat::WinMsg{plat::MsgType::Activate, given ? plat::WA_CLICKACTIVE : plat::WA_INACTIVE});
+            Done();
+            return;
+        }
+        case Act::Move:
+            in.AddMotion(a.x, a.y);
+            Done();
             return;
         case Act::Click: break;
         }
@@ -210,5 +233,66 @@ TEST(Reports, AnActionShowsEachTextOnce)
              500);
     EXPECT_EQ(Count(boxes, "找不到METHOD_ID,无法继续进行事件！转到下一事件"), 3) << ::testing::PrintToString(boxes);
 }
+
+// ---------------------------------------------------------------- focus
+struct FocusCase {
+    const char* what;
+    std::vector<Act> before; // what the player does before leaving the window
+    int x, y;                // where the pointer rests when the focus comes back
+    bool cursorToPointer;    // the game's cursor is put 32 up and left of it
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.what; }
+
+class FocusGivenBack : public ::testing::TestWithParam<FocusCase> {};
+
+// The window loses the focus and is given it back with the pointer resting
+// somewhere; W held at once (no move of the pointer) walks the role.
+TEST_P(FocusGivenBack, PlaysAtOnceWhereverThePointerIs)
+{
+    const FocusCase& c = GetParam();
+    const fs::path root = Demo(3);
+    // Nobody about: only the role moves.
+    WriteFile(root / "Script" / "demo_npc.jsr", "EOF\r\n");
+    WriteFile(root / "Script" / "demo_monster.jsr", "EOF\r\n");
+    std::vector<Act> acts = c.before;
+    acts.push_back(FocusLost());
+    const size_t given = acts.size();
+    acts.push_back(FocusGiven(c.x, c.y));
+    const size_t walk = acts.size();
+    acts.push_back(Key("W", 20));
+    // The game's cursor as the window is left and once the walk is over;
+    // the role's height as the focus comes back and at the end.
+    std::optional<plat::Point> cursorAway, cursorBack;
+    std::optional<float> yBefore;
+    float yAfter = 0;
+    Play(root, acts, 200, [&](size_t next) {
+        const plat::Point cursor{g_Control.cursorX, g_Control.cursorY};
+        if (next == given && !cursorAway)
+            cursorAway = cursor;
+        if (next == walk && !yBefore)
+            yBefore = g_Role.y;
+        if (next == walk + 1 && !cursorBack)
+            cursorBack = cursor;
+        yAfter = g_Role.y;
+    });
+    ASSERT_TRUE(cursorAway && cursorBack && yBefore);
+    EXPECT_EQ(g_Control.suspended, 0);
+    EXPECT_LT(yAfter, *yBefore - 10) << "W walks the role up";
+    const plat::Point expected = c.cursorToPointer ? plat::Point{c.x - 32, c.y - 32} : *cursorAway;
+    EXPECT_EQ(cursorBack->x, expected.x);
+    EXPECT_EQ(cursorBack->y, expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainLoop, FocusGivenBack,
+    ::testing::Values(FocusCase{"pointer_far_off", {}, 1200, 1000, false},
+                      FocusCase{"pointer_right_of_the_window", {}, 700, 10, false},
+                      FocusCase{"pointer_below_the_window", {}, 100, 600, false},
+                      FocusCase{"pointer_over_the_window", {}, 100, 200, true},
+                      // The mouse handed to the system at the right edge,
+                      // then the window left and given back.
+                      FocusCase{"after_the_mouse_went_off_an_edge", {Move(1000, 0)}, 900, 240, false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
