@@ -219,14 +219,14 @@ long WindowProc(const plat::WinMsg& msg)
         g_Control.handedBack = false;
         g_Control.suspended = 1;
         g_Sound.PauseMidi();
-        plat::P().dialogs().DebugOutput(GBK("跳到桌面 "));
+        plat::P().dialogs().DebugOutput(FocusTrace(false));
         break;
     case plat::WA_ACTIVE:
         if (g_Control.suspended) {
             g_Control.suspended = 0;
             g_Sound.ResumeMidi();
             g_Control.ReinitInput();
-            plat::P().dialogs().DebugOutput(GBK("跳入游戏 "));
+            plat::P().dialogs().DebugOutput(FocusTrace(true));
         }
         break;
     default:

@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/gbk.h"
 #include "platform/platform.h"
 #include "upcalls.h"
 
@@ -96,21 +97,31 @@ void ShowMessageBox(const char* textGbk, const char* captionGbk)
     plat::Dialogs& dialogs = plat::P().dialogs();
     if (!dialogs.ShowsBoxes())
         return;
+    // The box takes the window's focus and gives it back. Before the game
+    // has input (a slip in the configuration, said before play begins)
+    // there is nothing to suspend, but the box is framed by the same traces.
+    WindowActivation& window = Upcall<WindowActivation>::Get();
     const bool focusDance = InputInitialised();
-    if (focusDance) {
+    const bool framed = focusDance || window.WindowMade();
+    auto focus = [&](bool active) {
+        if (!framed)
+            return;
         dialogs.SetBoxFocusTraces(true);
-        Upcall<WindowActivation>::Get().Activated(false);
+        if (focusDance)
+            window.Activated(active);
+        else
+            dialogs.DebugOutput(FocusTrace(active));
         dialogs.SetBoxFocusTraces(false);
-    }
+    };
+    focus(false);
     dialogs.MessageBox(textGbk, captionGbk);
-    if (focusDance) {
-        dialogs.SetBoxFocusTraces(true);
-        Upcall<WindowActivation>::Get().Activated(true);
-        dialogs.SetBoxFocusTraces(false);
-        // The box's own focus changes were just emulated; drop the real ones.
+    focus(true);
+    // The box's own focus changes were just emulated; drop the real ones.
+    if (focusDance)
         plat::P().FlushFocusMessages();
-    }
 }
+
+const char* FocusTrace(bool active) { return active ? plat::GBK("跳入游戏 ") : plat::GBK("跳到桌面 "); }
 
 void Alert(const char* text)
 {

@@ -18,7 +18,13 @@ void AlertInt(int32_t value);
 
 // A message box that takes the focus the way a real one does: the window is
 // deactivated around it (input suspended, music paused) and reactivated.
+// Every box shown is framed in the debugger output by the focus traces,
+// those shown before the game has input to suspend too.
 void ShowMessageBox(const char* textGbk, const char* captionGbk);
+
+// The trace of the window losing the focus ("跳到桌面 ") or having it again
+// ("跳入游戏 "), GBK.
+const char* FocusTrace(bool active);
 
 // While one of these lives, message boxes wait instead of showing; they show
 // in turn when the last one ends. The window exists before the game can draw

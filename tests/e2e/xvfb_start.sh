@@ -4,12 +4,14 @@
 # and a FIFO at its name, are each said in the game's own box inside its
 # window (pixel for pixel the box the headless harness draws), with no other
 # top-level window, and SIGTERM while the box shows ends the game within a
-# second. Started while the pointer rests outside its window, far off at
-# (1200, 1000), the game plays at once: W held moves the role within a
-# second, with no move of the pointer. Another window then takes the focus,
-# the pointer goes far off again, and the game's window is given the focus
-# back without a click (as a task bar gives it): W held moves the role
-# again, with no move of the pointer.
+# second. The slip's box is framed on standard error as every box is:
+# "跳到桌面" once it shows, "跳入游戏" once Return has closed it. Started while
+# the pointer rests outside its window, far off at (1200, 1000), the game
+# plays at once: W held moves the role within a second, with no move of the
+# pointer. Another window then takes the focus, the pointer goes far off
+# again, and the game's window is given the focus back without a click (as
+# a task bar gives it): W held moves the role again, with no move of the
+# pointer.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
@@ -64,6 +66,22 @@ for v in slip fifo; do
   result "\$v: SIGTERM while the box shows ends the game within a second (\${ms} ms)" "! kill -0 \$pid 2>/dev/null && [ \$ms -le 1000 ]"
   kill -KILL -- -\$pid 2>/dev/null; wait \$pid 2>/dev/null; pid=
 done
+
+# The slip's box closed with Return: the report, then the focus traces
+# around the box's life on standard error (of this run alone).
+: > "$work/slip.out"
+if start slip; then
+  box_shows $work/slip.boxes/box-1
+  # The line where each text first comes, 0 when it has not.
+  line_of() { grep -n -m1 "\$1" "$work/slip.out" | cut -d: -f1 | grep . || echo 0; }
+  framed_open() { [ \$(line_of '跳到桌面') -gt \$(line_of 'config.jcf') ] && [ \$(line_of '跳入游戏') -eq 0 ]; }
+  result "slip: its box shown, the window's focus is said lost after the report" "within 10 framed_open"
+  xdotool key Return
+  box_gone $work/slip.boxes/box-1
+  framed_closed() { [ \$(line_of '跳入游戏') -gt \$(line_of '跳到桌面') ]; }
+  result "slip: the box closed, the focus is said given back" "within 10 framed_closed"
+  end_game \$pid "$work/slip.exit"
+fi
 
 # Play with the pointer where it was left: the view shows the village, and
 # W held changes it within a second.
