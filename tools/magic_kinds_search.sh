@@ -12,11 +12,7 @@
 # when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
-if [ ! -x "$build/tests/tevgame_tests" ]; then
-  [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$build" --target tevgame_tests
-fi
+. tools/game_tests_built.sh
 if [ "${1:-}" = "--case" ]; then
   export TEV_MAGIC_GEN_CASE="$2" TEV_MAGIC_GEN_SECONDS=0
 else

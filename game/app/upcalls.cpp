@@ -16,6 +16,7 @@ public:
     {
         WindowProc(plat::WinMsg{plat::MsgType::Activate, active ? plat::WA_ACTIVE : plat::WA_INACTIVE});
     }
+    bool WindowMade() override { return g_hWnd != 0; }
 };
 
 class DialogWatchImpl final : public DialogWatch {

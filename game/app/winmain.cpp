@@ -109,6 +109,8 @@ namespace {
 void WatchSuspendedCursor()
 {
     plat::Display& d = plat::P().display();
+    if (!d.IsActive())
+        return;
     const plat::Point c = d.SystemCursor();
     if (g_Control.handedBack) {
         // The mouse went to the system by an edge push. The window lies at
@@ -120,10 +122,13 @@ void WatchSuspendedCursor()
         if (!(inside && moved) && !g_Control.clickedInside)
             return;
     }
-    if (c.x <= 640 && c.y <= 480 && d.IsActive()) {
-        WindowProc(plat::WinMsg{plat::MsgType::Activate, plat::WA_ACTIVE});
+    // The window has the focus again: the game goes on wherever the pointer
+    // rests (a task bar gives the focus without a click, the pointer far
+    // away). Brought back by a click, the game's cursor comes to the
+    // pointer; otherwise it stays where it was.
+    WindowProc(plat::WinMsg{plat::MsgType::Activate, plat::WA_ACTIVE});
+    if (c.x <= 640 && c.y <= 480)
         g_Control.TakeCursorFromSystem(c.x, c.y);
-    }
 }
 
 // The start state's preparation: the title's or the game's start-up script
@@ -209,16 +214,19 @@ long WindowProc(const plat::WinMsg& msg)
         return 0;
     switch (msg.wParam & 0xFFFF) {
     case plat::WA_INACTIVE:
+        // A mouse handed back at an edge is taken again by the next
+        // activation, like the rest of the input.
+        g_Control.handedBack = false;
         g_Control.suspended = 1;
         g_Sound.PauseMidi();
-        plat::P().dialogs().DebugOutput(GBK("跳到桌面 "));
+        plat::P().dialogs().DebugOutput(FocusTrace(false));
         break;
     case plat::WA_ACTIVE:
         if (g_Control.suspended) {
             g_Control.suspended = 0;
             g_Sound.ResumeMidi();
             g_Control.ReinitInput();
-            plat::P().dialogs().DebugOutput(GBK("跳入游戏 "));
+            plat::P().dialogs().DebugOutput(FocusTrace(true));
         }
         break;
     default:

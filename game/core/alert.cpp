@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/gbk.h"
 #include "platform/platform.h"
 #include "upcalls.h"
 
@@ -40,17 +41,40 @@ std::vector<std::pair<std::string, std::string>>& Waiting()
     return *waiting;
 }
 
+int g_actions = 0;
+// The texts that had their box in the player's action under way.
+std::set<std::string>& ShownInAction()
+{
+    static auto* shown = new std::set<std::string>;
+    return *shown;
+}
+
 void Report(const std::string& text)
 {
     plat::P().dialogs().DebugOutput(text);
-    // A report raised every frame must not bury the game under boxes.
-    if (!ShownTexts().insert(text).second)
+    // A report raised every frame must not bury the game under boxes; one
+    // that answers the player's action is news each time the player acts.
+    const bool newInRun = ShownTexts().insert(text).second;
+    const bool newInAction = g_actions > 0 && ShownInAction().insert(text).second;
+    if (!newInRun && !newInAction)
         return;
     ShowMessageBox(text.c_str(), "");
 }
 } // namespace
 
-void ResetAlertHistory() { ShownTexts().clear(); }
+PlayerAction::PlayerAction() { ++g_actions; }
+
+PlayerAction::~PlayerAction()
+{
+    if (--g_actions == 0)
+        ShownInAction().clear();
+}
+
+void ResetAlertHistory()
+{
+    ShownTexts().clear();
+    ShownInAction().clear();
+}
 
 HeldBoxes::HeldBoxes() { ++g_holds; }
 
@@ -73,21 +97,31 @@ void ShowMessageBox(const char* textGbk, const char* captionGbk)
     plat::Dialogs& dialogs = plat::P().dialogs();
     if (!dialogs.ShowsBoxes())
         return;
+    // The box takes the window's focus and gives it back. Before the game
+    // has input (a slip in the configuration, said before play begins)
+    // there is nothing to suspend, but the box is framed by the same traces.
+    WindowActivation& window = Upcall<WindowActivation>::Get();
     const bool focusDance = InputInitialised();
-    if (focusDance) {
+    const bool framed = focusDance || window.WindowMade();
+    auto focus = [&](bool active) {
+        if (!framed)
+            return;
         dialogs.SetBoxFocusTraces(true);
-        Upcall<WindowActivation>::Get().Activated(false);
+        if (focusDance)
+            window.Activated(active);
+        else
+            dialogs.DebugOutput(FocusTrace(active));
         dialogs.SetBoxFocusTraces(false);
-    }
+    };
+    focus(false);
     dialogs.MessageBox(textGbk, captionGbk);
-    if (focusDance) {
-        dialogs.SetBoxFocusTraces(true);
-        Upcall<WindowActivation>::Get().Activated(true);
-        dialogs.SetBoxFocusTraces(false);
-        // The box's own focus changes were just emulated; drop the real ones.
+    focus(true);
+    // The box's own focus changes were just emulated; drop the real ones.
+    if (focusDance)
         plat::P().FlushFocusMessages();
-    }
 }
+
+const char* FocusTrace(bool active) { return active ? plat::GBK("跳入游戏 ") : plat::GBK("跳到桌面 "); }
 
 void Alert(const char* text)
 {

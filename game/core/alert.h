@@ -9,15 +9,22 @@ int IntervalElapsed(int32_t* start, int32_t* armed, uint32_t interval);
 
 // Failure reports: debugger output, then a message box with an empty
 // caption; the game goes on. Texts starting with '~' are traces and do
-// nothing. Each distinct text gets its box once per run; every report
-// still reaches the debugger output.
+// nothing. Each distinct text gets its box once per run (once per action
+// for the player's own, see PlayerAction); every report still reaches the
+// debugger output.
 void Alert(const char* text);
 void AlertStr(const std::string& text);
 void AlertInt(int32_t value);
 
 // A message box that takes the focus the way a real one does: the window is
 // deactivated around it (input suspended, music paused) and reactivated.
+// Every box shown is framed in the debugger output by the focus traces,
+// those shown before the game has input to suspend too.
 void ShowMessageBox(const char* textGbk, const char* captionGbk);
+
+// The trace of the window losing the focus ("跳到桌面 ") or having it again
+// ("跳入游戏 "), GBK.
+const char* FocusTrace(bool active);
 
 // While one of these lives, message boxes wait instead of showing; they show
 // in turn when the last one ends. The window exists before the game can draw
@@ -29,6 +36,19 @@ public:
     ~HeldBoxes();
     HeldBoxes(const HeldBoxes&) = delete;
     HeldBoxes& operator=(const HeldBoxes&) = delete;
+};
+
+// While one of these lives the game is answering the player's own action (a
+// save, a load): its reports show their boxes even when their texts had one
+// before in the run, so a refusal is seen each time the player tries. Within
+// the one action a text still shows once (a report raised in a loop does not
+// bury the game under boxes).
+class PlayerAction {
+public:
+    PlayerAction();
+    ~PlayerAction();
+    PlayerAction(const PlayerAction&) = delete;
+    PlayerAction& operator=(const PlayerAction&) = delete;
 };
 
 // Forget which texts already had their box (tests).

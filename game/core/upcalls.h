@@ -49,6 +49,8 @@ void RequireUpcalls();
 class WindowActivation {
 public:
     virtual void Activated(bool active) = 0;
+    // Whether the game's window is made: only then has it a focus to lose.
+    virtual bool WindowMade() = 0;
 
 protected:
     ~WindowActivation() = default;

@@ -47,11 +47,12 @@ struct PressLatch {
 };
 
 // The rest of a double click on a report box's OK. The box closes when the
-// first click's button is let go; the second press comes a moment later,
-// when the game reads the mouse again, and would land on whatever lay under
-// the box at the game's cursor (a slot that saves, say). After a box closed
-// by a click, a press within the double-click time is the box's: the game
-// sees neither it nor the button held, until that button is let go.
+// first click's button is let go; the second press comes a moment later
+// and would land on whatever follows the box: the next box (its OK often
+// lies where this one's was), the game at its own cursor, a screen's button
+// (a slot that saves, say). After a box closed by a click, a press within
+// the double-click time is the box's, wherever it lands: no one sees it,
+// nor its release, nor the button held between them.
 class BoxClickTail {
 public:
     static constexpr uint32_t kDoubleClickMs = 500;
@@ -76,6 +77,16 @@ public:
     void Release(int b) { held_ &= ~(1u << (b & 3)); }
     // Whether button b is down for the box, not for the game.
     bool Held(int b) const { return (held_ >> (b & 3)) & 1u; }
+    // Whether a press (down) or release of button b at `ticks` goes on to
+    // whoever reads the input next; the box's own are kept back.
+    bool Passes(bool down, int b, uint32_t ticks)
+    {
+        if (down)
+            return !Press(b, ticks);
+        const bool boxs = Held(b);
+        Release(b);
+        return !boxs;
+    }
 
 private:
     bool armed_ = false;

@@ -315,6 +315,7 @@ int ui::SaveBytes(std::string* bytes)
 int32_t ui::SaveGame(int32_t slot)
 {
     plat::P().Trace("save write " + std::to_string(slot));
+    const PlayerAction answering; // a refusal is shown each time
     const std::string name = SaveFileName(slot);
     plat::PathResolver& paths = plat::P().paths();
     const plat::ResolvedPath target = paths.ResolveForWrite(name);
@@ -410,6 +411,7 @@ int32_t ui::SaveGame(int32_t slot)
 int32_t ui::LoadGame(int32_t slot)
 {
     plat::P().Trace("save load " + std::to_string(slot));
+    const PlayerAction answering; // a refusal is shown each time
     const bool wasRunning = g_Script.running == 1;
     const std::string runningName = g_Script.scriptName;
     const int32_t runningAt = wasRunning ? g_Script.TellFile() : 0;

@@ -68,6 +68,15 @@ demo_in_play() {
   mkdir -p "$shots"
 }
 
+# The report boxes that the headless harness ($H) draws with the game's
+# font for the game folder $1 in $3 passes (its further options $4...), into
+# the folder $2: box-N.ppm, and box-N.txt saying where the box lies.
+headless_boxes() {
+  local root=$1 out=$2 passes=$3
+  shift 3
+  "$H" --root "$root" --passes "$passes" --font ttf --dump-dir "$out" "$@" > /dev/null 2>&1
+}
+
 # Named checks, counted in $fails.
 fails=0
 pass() { echo "ok: $1"; }

@@ -13,6 +13,8 @@ start_game() {
 # $2 (evaluated) succeeds and "FAIL: $1" otherwise.
 say() { echo "$1" >> "$R"; }
 result() { if eval "$2"; then say "ok: $1"; else say "FAIL: $1"; fi; }
+# A window manager for the inner script, which otherwise ends saying so.
+wm_or_end() { start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }; }
 
 # The game takes its cursor 32 pixels up and left of the system pointer and
 # then moves it by the pointer's relative motion, as a mouse moves it.

@@ -46,17 +46,21 @@ check "no input read during the logo" "[ -n '$first_read' ] && [ -n '$state_line
 # One frame a pass, after the two loading notices shown at start-up.
 check "702 presents" "[ \$(grep -c ' present ' $work/l1) -eq 702 ]"
 
-# 2. Deactivation and reactivation by the cursor.
+# 2. Deactivation and reactivation: given back the focus with the pointer
+# away from the window (a task bar), the game goes on at once and its
+# cursor stays; given it back by a click, its cursor comes to the pointer.
 fresh
-printf '30 focus lost\n40 syscursor 700 10\n50 focus gained\n60 syscursor 100 200\n' > "$work/in2"
+printf '30 focus lost\n40 syscursor 700 10\n50 focus gained\n60 focus lost\n65 syscursor 100 200\n70 focus gained\n' > "$work/in2"
 timeout 60 "$H" --root "$work/game" --passes 80 --input "$work/in2" --log "$work/l2" >/dev/null 2>&1
 check "deactivation run exits 0" "[ $? -eq 0 ]"
 # No music plays during the logo, so there is none to pause or resume.
 check "the desktop trace at pass 30" "grep -q '^P30 .*debug 跳到桌面 ' $work/l2"
 check "no music to pause" "! grep -q 'midi pause' $work/l2"
-check "no present while away" "! grep -E '^P(3[1-9]|4[0-9]|5[0-9]) .* present ' $work/l2 | grep -q ."
-check "resume at pass 60" "grep -q '^P60 .*debug 跳入游戏 ' $work/l2 && grep -q '^P60 .*input reinit' $work/l2"
-check "cursor placed 32 up and left" "grep -q '^P60 .*cursor 68 168' $work/l2"
+check "no present while away" "! grep -E '^P(3[1-9]|4[0-9]) .* present ' $work/l2 | grep -q ."
+check "resume at pass 50, the pointer away" "grep -q '^P50 .*debug 跳入游戏 ' $work/l2 && grep -q '^P50 .*input reinit' $work/l2"
+check "the cursor stays where it was" "! grep -q '^P50 .*cursor ' $work/l2"
+check "resume at pass 70, the pointer over the window" "grep -q '^P70 .*debug 跳入游戏 ' $work/l2"
+check "cursor placed 32 up and left" "grep -q '^P70 .*cursor 68 168' $work/l2"
 
 # 3. The frame limiter never notes the same tick twice.
 fresh

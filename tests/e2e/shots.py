@@ -32,3 +32,11 @@ def count(img, box, test, step=2):
 def grass(p):
     """The village's and the field's green."""
     return p[1] > 100 and p[1] > p[0] + 30 and p[1] > p[2] + 30
+
+
+# The death notice's panel, dark red, in the upper middle of the picture.
+DEAD_PANEL = (130, 30, 510, 260)
+
+
+def dark_red(p):
+    return p[0] > p[1] + 25 and p[0] > p[2] + 25 and p[1] < 40

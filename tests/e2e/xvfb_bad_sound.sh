@@ -29,7 +29,7 @@ check "the headless game drew both boxes" "[ -s '$work/boxes/box-1.ppm' ] && [ -
 cat > "$work/run.sh" <<INNER
 . "$HERE/game_window.sh"
 R="$work/results"
-start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
+wm_or_end
 cd "$work/game"
 start_game "$work/game.out"
 wait_game_window \$pid "$work/game.out" || { say "FAIL: no window"; exit 1; }

@@ -170,7 +170,6 @@ shot = load(sys.argv[1])
 w, px = shot
 def count(box, test):
     return shots.count(shot, box, test)
-dark_red = lambda p: p[0] > p[1] + 25 and p[0] > p[2] + 25 and p[1] < 40
 what = sys.argv[2]
 def panel_shown(jui):
     """Whether the first picture of frame file jui shows where the file
@@ -195,7 +194,7 @@ def panel_shown(jui):
 if what == "village":
     ok = count(VIEW, grass) > 12500
 elif what == "dead":
-    ok = count((130, 30, 510, 260), dark_red) > 4000
+    ok = count(shots.DEAD_PANEL, shots.dark_red) > 4000
 elif what == "title":
     ok = panel_shown(sys.argv[3])
 elif what in ("shows", "hides"):

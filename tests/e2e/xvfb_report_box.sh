@@ -140,7 +140,7 @@ if start "$notgame" dummy notgame; then
 fi
 # Full screen under a window manager: the picture scaled to the whole screen
 # (1024x768 is 1.6 times 640x480), the box in it whole.
-start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
+wm_or_end
 if start "$work/fullscreen" nosuchdriver fullscreen; then
   # Scaled, the renderer's rounding moves some edges by a pixel.
   result "full screen: the box shows whole, scaled with the picture" "box_shows \$B/fullscreen.boxes/box-1 1.6 1024x768 0.95"

@@ -2,6 +2,11 @@
 // random generator and the harness's options.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <random>
+#include <sstream>
+
 #include "app/globals.h"
 #include "harness.h"
 #include "platform/fsys.h"
@@ -108,6 +113,189 @@ TEST(BoxClickTail, TheSecondClickOfADoubleClickOnOkIsTheBoxs)
     EXPECT_TRUE(t.Held(0));
     t.Release(0);
     EXPECT_FALSE(t.Held(0));
+}
+
+// ---------------------------------------------------------------- box click tail
+// What the mouse's buttons do around report boxes, as the screen of every
+// event sees them: d<b>@<t> button b pressed at tick t, u<b>@<t> let go,
+// c@<t> a box closed by the left button let go just before.
+struct TailEvent {
+    char kind; // 'd', 'u', 'c'
+    int button;
+    uint32_t ticks;
+};
+using TailEvents = std::vector<TailEvent>;
+
+std::string Format(const TailEvents& events)
+{
+    std::string s;
+    for (const TailEvent& e : events)
+        s += (s.empty() ? "" : " ") + std::string(1, e.kind) + (e.kind == 'c' ? "" : std::to_string(e.button)) + "@" +
+             std::to_string(e.ticks);
+    return s;
+}
+
+TailEvents ParseTail(const std::string& text)
+{
+    TailEvents events;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        const size_t at = w.find('@');
+        events.push_back(TailEvent{w[0], w[0] == 'c' ? 0 : w[1] - '0', static_cast<uint32_t>(std::stoul(w.substr(at + 1)))});
+    }
+    return events;
+}
+
+// The rule, apart from the code: a press within the double-click time (500
+// ms) of the last box's closing release is the box's; so are its release and
+// the button held between them; everything else goes on. Returns, for each
+// event, whether it goes on and which buttons the box holds after it; empty
+// when the sequence is not one a mouse makes (a button pressed twice, let
+// go unpressed, a box closed other than by a left button that went on).
+struct TailStep {
+    bool passes;
+    bool held[3];
+};
+std::optional<std::vector<TailStep>> Model(const TailEvents& events)
+{
+    std::optional<uint32_t> closedAt;
+    bool down[3] = {}, boxs[3] = {};
+    std::vector<TailStep> steps;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const TailEvent& e = events[i];
+        bool passes = true;
+        if (e.kind == 'c') {
+            const bool byClick = i > 0 && events[i - 1].kind == 'u' && events[i - 1].button == 0 && steps.back().passes &&
+                                 events[i - 1].ticks == e.ticks;
+            if (!byClick)
+                return std::nullopt;
+            closedAt = e.ticks;
+        } else if (e.kind == 'd') {
+            if (down[e.button])
+                return std::nullopt;
+            down[e.button] = true;
+            boxs[e.button] = closedAt && e.ticks - *closedAt <= 500;
+            passes = !boxs[e.button];
+        } else {
+            if (!down[e.button])
+                return std::nullopt;
+            down[e.button] = false;
+            passes = !boxs[e.button];
+            boxs[e.button] = false;
+        }
+        steps.push_back(TailStep{passes, {boxs[0], boxs[1], boxs[2]}});
+    }
+    return steps;
+}
+
+// What the code does with the sequence, against the model: empty when they
+// agree, else the first difference.
+std::string CompareTail(const TailEvents& events)
+{
+    const auto model = Model(events);
+    if (!model)
+        return "not a sequence a mouse makes";
+    plat::BoxClickTail tail;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const TailEvent& e = events[i];
+        bool passes = true;
+        if (e.kind == 'c')
+            tail.ClosedByClick(e.ticks);
+        else
+            passes = tail.Passes(e.kind == 'd', e.button, e.ticks);
+        const TailStep& want = (*model)[i];
+        bool same = passes == want.passes;
+        for (int b = 0; b < 3; ++b)
+            same = same && tail.Held(b) == want.held[b];
+        if (!same)
+            return "event " + std::to_string(i + 1) + " (" + Format({e}) + "): passes " + std::to_string(passes) +
+                   ", the rule says " + std::to_string(want.passes);
+    }
+    return {};
+}
+
+// A random sequence a mouse makes: clicks and double clicks of the three
+// buttons at random pauses (some within the double-click time, some just
+// beyond it), the left button's releases now and then closing a box; the
+// clock may wrap.
+TailEvents RandomTail(std::mt19937& rng)
+{
+    auto pick = [&rng](uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng); };
+    uint32_t t = pick(2) ? pick(1000000) : 0xFFFFFFFFu - pick(3000);
+    TailEvents events;
+    bool down[3] = {};
+    const int n = 2 + static_cast<int>(pick(30));
+    for (int i = 0; i < n; ++i) {
+        const uint32_t pauses[] = {0, 1, 120, 499, 500, 501, 700, 2000};
+        t += pick(3) == 0 ? pick(1200) : pauses[pick(8)];
+        const int b = pick(4) == 0 ? static_cast<int>(pick(3)) : 0;
+        events.push_back(TailEvent{down[b] ? 'u' : 'd', b, t});
+        down[b] = !down[b];
+        const auto model = Model(events);
+        if (b == 0 && !down[b] && model && model->back().passes && pick(2))
+            events.push_back(TailEvent{'c', 0, t});
+    }
+    return events;
+}
+
+// The shortest sequence left by dropping events, one or two at a time (a
+// press with its release), while the code and the rule still differ on it.
+TailEvents ShrinkTail(TailEvents events)
+{
+    auto without = [&events](size_t i, size_t j) {
+        TailEvents fewer;
+        for (size_t k = 0; k < events.size(); ++k)
+            if (k != i && k != j)
+                fewer.push_back(events[k]);
+        return fewer;
+    };
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        for (size_t i = 0; i < events.size() && !smaller; ++i)
+            for (size_t j = i; j < events.size() && !smaller; ++j) {
+                const TailEvents fewer = without(i, j);
+                if (Model(fewer) && !CompareTail(fewer).empty())
+                    events = fewer, smaller = true;
+            }
+    }
+    return events;
+}
+
+// Every sequence of presses, releases and boxes closed by a click: the code
+// keeps back exactly what the rule gives the box. The kept cases first, then
+// random ones for a bounded time (TEV_BOX_TAIL_SECONDS, 1 unless given, from
+// TEV_BOX_TAIL_SEED); a failing case is shrunk and printed for keeping here.
+TEST(BoxClickTail, KeepsBackWhatTheRuleGivesTheBox)
+{
+    const char* kept[] = {
+        // A double click on OK, then one on the next box's OK.
+        "d0@1000 u0@1050 c@1050 d0@1170 u0@1220 d0@1800 u0@1850 c@1850 d0@1970 u0@2020",
+        // A right press in the double-click time, the left one at its end.
+        "d0@10 u0@20 c@20 d1@400 d0@520 u0@530 u1@600",
+        // Across the wrap of the tick clock.
+        "d0@4294967000 u0@4294967100 c@4294967100 d0@200 u0@300",
+    };
+    auto env = [](const char* name, long otherwise) {
+        const char* v = std::getenv(name);
+        return v && *v ? std::atol(v) : otherwise;
+    };
+    std::mt19937 rng(static_cast<unsigned>(env("TEV_BOX_TAIL_SEED", 1)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(env("TEV_BOX_TAIL_SECONDS", 1));
+    size_t ran = 0;
+    for (size_t i = 0;; ++i) {
+        const bool isKept = i < std::size(kept);
+        if (!isKept && std::chrono::steady_clock::now() >= deadline)
+            break;
+        const TailEvents events = isKept ? ParseTail(kept[i]) : RandomTail(rng);
+        ++ran;
+        const std::string found = CompareTail(events);
+        if (found.empty())
+            continue;
+        const TailEvents shortest = isKept ? events : ShrinkTail(events);
+        FAIL() << (isKept ? "kept case: " : "shrunk case, keep it above: ") << "\"" << Format(shortest) << "\"\n"
+               << CompareTail(shortest);
+    }
+    std::printf("box click tail: %zu sequences\n", ran);
 }
 
 TEST(Gbk, ConvertsBothWaysAndReplacesBadBytes)

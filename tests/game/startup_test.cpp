@@ -133,6 +133,55 @@ TEST(Config, AFifoIsSaidInTheGamesOwnBox)
     EXPECT_TRUE(boxes[0].drawable);
 }
 
+// The boxes shown before play begins (a slip in config.jcf, something there
+// that is no file, the notice of the desktop's colour depth, a folder that
+// is no game folder) are framed in the debugger output as every box is: the
+// window's focus lost as each opens, given back as it closes.
+struct EarlyBoxCase {
+    const char* name;
+    const char* config;     // nullptr: no file
+    int depth;              // the desktop's colour depth
+    bool gameFolder;        // false: the folder holds nothing of a game
+    bool fifo;              // a FIFO at config.jcf
+};
+
+void PrintTo(const EarlyBoxCase& c, std::ostream* os) { *os << c.name; }
+
+class EarlyBoxes : public ::testing::TestWithParam<EarlyBoxCase> {};
+
+TEST_P(EarlyBoxes, AreFramedByTheFocusTraces)
+{
+    const EarlyBoxCase& c = GetParam();
+    GameRun r = Start(c.config, 3, [&c](auto& o) { o.desktopDepth = c.depth; }, [&c](auto& p) {
+        const auto root = p.options().root;
+        if (!c.gameFolder) {
+            std::filesystem::remove_all(root / "Resource");
+            std::filesystem::remove_all(root / "Script");
+        }
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo((root / "config.jcf").c_str(), 0644), 0);
+    });
+    const auto& boxes = r.p->recordingDialogs().boxes;
+    ASSERT_FALSE(boxes.empty());
+    // Only the traces, in the order written: one pair a box.
+    std::vector<std::string> traces;
+    for (const std::string& l : r.p->recordingDialogs().debugLines)
+        if (l == "跳到桌面 " || l == "跳入游戏 ")
+            traces.push_back(l);
+    std::vector<std::string> framed;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        framed.insert(framed.end(), {"跳到桌面 ", "跳入游戏 "});
+    EXPECT_EQ(traces, framed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, EarlyBoxes,
+    ::testing::Values(EarlyBoxCase{"config_slip", "0!\r\nabc!\r\n0!\r\n1!\r\n0!\r\n", 16, true, false},
+                      EarlyBoxCase{"config_fifo", nullptr, 16, true, true},
+                      EarlyBoxCase{"depth_notice", "0!\r\n1!\r\n0!\r\n1!\r\n0!\r\n", 32, true, false},
+                      EarlyBoxCase{"not_a_game_folder", "0!\r\n1!\r\n0!\r\n1!\r\n0!\r\n", 16, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Config, ConfigTable,
     ::testing::Values(

@@ -89,6 +89,9 @@ public:
             return false;
         }
         videoUp_ = true;
+        // Set before any event comes: setting it drops what is queued.
+        if (filter_)
+            SDL_SetEventFilter(filter_, filterData_);
         // With no display to reach (none running, or one refusing
         // connections for a moment), SDL falls back to drivers that draw
         // nowhere: the game would run unseen and never end. Those only when
@@ -271,6 +274,14 @@ public:
         SDL_WarpMouseInWindow(window_, x, y);
     }
 
+    // The screen every event passes on its way into SDL's queue, set when
+    // the window's events start.
+    void SetEventFilter(SDL_EventFilter filter, void* data)
+    {
+        filter_ = filter;
+        filterData_ = data;
+    }
+
     void MarkLost() { lost_ = true; }
     SDL_Window* Window() const { return window_; }
     bool VideoUp() const { return videoUp_; }
@@ -304,6 +315,8 @@ private:
     bool lost_ = false;
     bool videoUp_ = false;
     bool everActive_ = false;
+    SDL_EventFilter filter_ = nullptr;
+    void* filterData_ = nullptr;
     std::chrono::steady_clock::time_point lastPresent_{};
 };
 
@@ -527,10 +540,8 @@ public:
             for (int i = 0; i < n; ++i) {
                 if (ev[i].type == SDL_MOUSEMOTION)
                     AddMotion(ev[i].motion.xrel, ev[i].motion.yrel);
-                else if (ev[i].type == SDL_MOUSEBUTTONDOWN && !BoxTakesPress(ev[i].button))
+                else if (ev[i].type == SDL_MOUSEBUTTONDOWN)
                     NoteButtonDown(ev[i].button);
-                else if (ev[i].type == SDL_MOUSEBUTTONUP)
-                    NoteButtonUp(ev[i].button);
             }
         const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
         state.lX = dx_;
@@ -562,21 +573,26 @@ public:
             latch_.Button(b);
     }
 
-    void NoteButtonUp(const SDL_MouseButtonEvent& e)
+    // Every event enters SDL's queue through here, whoever reads it next:
+    // the game's message pump, its reads of the keyboard and mouse, a
+    // report box's own loop. The rest of a double click on a box's OK is
+    // kept back here, so it reaches none of them.
+    static int SDLCALL Screen(void* self, SDL_Event* e)
     {
-        if (const int b = ButtonIndex(e); b >= 0)
-            boxTail_.Release(b);
+        if (e->type != SDL_MOUSEBUTTONDOWN && e->type != SDL_MOUSEBUTTONUP)
+            return 1;
+        const int b = ButtonIndex(e->button);
+        BoxClickTail& tail = static_cast<SdlInput*>(self)->boxTail_;
+        return b < 0 || tail.Passes(e->type == SDL_MOUSEBUTTONDOWN, b, e->button.timestamp) ? 1 : 0;
     }
 
-    // A press that belongs to the report box just closed (the second click
-    // of a double click on its OK); it is taken from the game whole.
-    bool BoxTakesPress(const SDL_MouseButtonEvent& e)
+    // A box closed by the button let go at `ticks`: what came after that
+    // and is queued already goes through the screen again.
+    void BoxClosedByClick(uint32_t ticks)
     {
-        const int b = ButtonIndex(e);
-        return b >= 0 && boxTail_.Press(b, e.timestamp);
+        boxTail_.ClosedByClick(ticks);
+        SDL_FilterEvents(Screen, this);
     }
-
-    void BoxClosedByClick(uint32_t ticks) { boxTail_.ClosedByClick(ticks); }
 
     static int ButtonIndex(const SDL_MouseButtonEvent& e)
     {
@@ -1040,10 +1056,13 @@ public:
     SdlPlatform()
         : input_(display_), dialogs_(display_, input_, clock_, *text_, [this](const WinMsg& m) { queue_.push_back(m); })
     {
+        display_.SetEventFilter(&SdlInput::Screen, &input_);
     }
 
     ~SdlPlatform() override
     {
+        if (display_.VideoUp())
+            SDL_SetEventFilter(nullptr, nullptr);
         // Fonts are closed before SDL_ttf shuts down.
         text_.reset();
         audio_.Close();
@@ -1118,14 +1137,9 @@ private:
             case SDL_KEYDOWN:
                 input_.NoteKeyDown(e.key);
                 break;
-            case SDL_MOUSEBUTTONUP:
-                input_.NoteButtonUp(e.button);
-                break;
             case SDL_MOUSEBUTTONDOWN:
                 // Held by the game, a press is latched for its next read;
                 // handed to the system, it is a message to the window.
-                if (input_.BoxTakesPress(e.button))
-                    break;
                 if (input_.MouseAcquired())
                     input_.NoteButtonDown(e.button);
                 else
