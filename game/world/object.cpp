@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/alert.h"
+#include "field_ranges.h"
 #include "map.h"
 #include "platform/gbk.h"
 #include "platform/rng.h"
@@ -51,6 +52,7 @@ bool Object::Load(FILE* f)
                     ReadInt(f, &r.dead);
     if (!ok)
         return false;
+    fieldrange::HoldObject(r);
     *this = r;
     return true;
 }
@@ -141,6 +143,7 @@ bool People::Load(FILE* f)
         return false;
     if (r.pathStep > count)
         r.pathStep = count;
+    fieldrange::HoldPeople(r);
     *this = r;
     return true;
 }
