@@ -190,12 +190,55 @@ std::string SystemReasonGbk(int err)
     return std::strerror(err);
 }
 
-int WriteBytes(FILE* f, std::string_view bytes)
+CappedWriter::CappedWriter(int fd, uint64_t cap) : fd_(fd), cap_(cap)
 {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0)
-        return errno != 0 ? errno : EIO;
-    return 0;
+    cookie_io_functions_t io{};
+    io.write = &CappedWriter::Write;
+    stream_ = ::fopencookie(this, "w", io);
+    if (!stream_) {
+        firstError_ = errno != 0 ? errno : ENOMEM;
+        return;
+    }
+    // Large writes: a save of tens of megabytes takes a thousand calls.
+    std::setvbuf(stream_, nullptr, _IOFBF, size_t{1} << 16);
+}
+
+CappedWriter::~CappedWriter()
+{
+    if (stream_)
+        std::fclose(stream_);
+}
+
+ssize_t CappedWriter::Write(void* self, const char* data, size_t size)
+{
+    auto* w = static_cast<CappedWriter*>(self);
+    w->bytes_ += size;
+    if (w->firstError_ != 0)
+        return 0; // a failed stream takes nothing more
+    if (w->bytes_ > w->cap_)
+        return static_cast<ssize_t>(size); // counted, never written
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(w->fd_, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            w->firstError_ = n < 0 ? errno : EIO;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int CappedWriter::Finish()
+{
+    if (stream_) {
+        const int closed = std::fclose(stream_);
+        stream_ = nullptr;
+        if (closed != 0 && firstError_ == 0)
+            firstError_ = EIO;
+    }
+    return firstError_;
 }
 
 int SyncFile(FILE* f)
