@@ -21,6 +21,7 @@ PAIRS = [
     ("BM_FrameCasting/effects:3/menu:1", "BM_FrameCasting/effects:3/menu:0"),
     ("BM_ScriptLongLines/comment_at_cap", "BM_ReadScriptFile/comment_at_cap"),
     ("BM_GoLineStart/200000", "BM_FindLineStartInString/200000"),
+    ("BM_SaveLargeWorld", "BM_FormatSaveLines"),
 ]
 
 
