@@ -1,6 +1,7 @@
 #include "fsys.h"
 
 #include "gbk.h"
+#include "write_failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,19 +175,8 @@ FILE* PathResolver::Open(std::string_view gbkName, const char* mode, PathError* 
 
 std::string SystemReasonGbk(int err)
 {
-    switch (err) {
-    case ENOENT: return GBK("文件夹不存在");
-    case ENOTDIR: return GBK("路径中有一段不是文件夹");
-    case EACCES:
-    case EPERM: return GBK("没有写入权限");
-    case EROFS: return GBK("文件系统是只读的");
-    case ENOSPC: return GBK("磁盘已满");
-    case EDQUOT: return GBK("超出磁盘配额");
-    case EFBIG: return GBK("文件超出允许的大小");
-    case EISDIR: return GBK("是一个文件夹");
-    case EIO: return GBK("磁盘读写出错");
-    default: break;
-    }
+    if (const char* words = WriteFailureWords(err))
+        return GBK(words);
     return std::strerror(err);
 }
 
