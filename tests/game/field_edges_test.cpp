@@ -94,6 +94,17 @@ protected:
     {
         fuzzgame::Start();
         fuzzgame::Baseline();
+        // The world as placed meets the uses the cases count on: the kinds
+        // are cast, and the monster, struck by the role, dies and gives a
+        // level (whose notice then holds the world).
+        RunScript(World());
+        ASSERT_EQ(g_MagicKinds.size(), 3u);
+        ASSERT_EQ(g_Monsters.size(), 1u);
+        Play();
+        ASSERT_EQ(g_Role.magicCast, 1);
+        ASSERT_EQ(g_Role.level, 2);
+        ASSERT_EQ(g_Monsters.at(0).hp, 0.0f);
+        fuzzgame::Baseline();
     }
 
     // A record statement of the world with one numeric value at each edge.
@@ -115,20 +126,6 @@ protected:
         }
     }
 };
-
-// The world as placed meets the uses the cases count on: the kinds are
-// cast, and the monster, struck by the role, dies and gives a level (whose
-// notice then holds the world).
-TEST_F(FieldEdges, TheWorldMeetsItsUses)
-{
-    RunScript(World());
-    ASSERT_EQ(g_MagicKinds.size(), 3u);
-    ASSERT_EQ(g_Monsters.size(), 1u);
-    Play();
-    EXPECT_EQ(g_Role.magicCast, 1);
-    EXPECT_EQ(g_Role.level, 2);
-    EXPECT_EQ(g_Monsters.at(0).hp, 0.0f);
-}
 
 TEST_F(FieldEdges, RoleStatement) { StatementCases(kRole, {1, 18}, 21); }
 TEST_F(FieldEdges, NpcStatement) { StatementCases(kNpc, {1, 5}, 16); }
@@ -203,15 +200,6 @@ std::string RawBytes(const std::string& edge)
     return bytes;
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t lf; (lf = text.find('\n', from)) != std::string::npos; from = lf + 1)
-        lines.push_back(text.substr(from, lf - from));
-    return lines;
-}
-
 class SavedFieldEdges : public FieldEdges {
 protected:
     void SetUp() override
@@ -220,7 +208,7 @@ protected:
         std::vector<std::string> lines = World();
         lines.push_back("SaveGame(1)");
         RunScript(lines);
-        saved_ = SplitLines(ReadFile(fuzzgame::Folder() / "Save" / "tev1.jsv"));
+        saved_ = ReadLines(fuzzgame::Folder() / "Save" / "tev1.jsv");
         ASSERT_GT(saved_.size(), 300u);
     }
 
