@@ -22,36 +22,41 @@ struct FloatField {
     Floats range;
 };
 
-// The table: every numeric field a record gives, with its range.
+// The table: every numeric field a record gives, with its range; the
+// fields taken whole are listed too, so none is left out unseen.
 
 constexpr IntField<Object> kObjectInts[] = {
-    {&Object::id, kSpriteBlock}, // a magic kind's id names a kind: no list has 2^22
+    // A magic kind's id names a kind by its place: no list has 2^22 kinds.
+    {&Object::id, kSpriteBlock},
     {&Object::width, kLength},
     {&Object::height, kLength},
     {&Object::dead, kAny},
 };
 constexpr FloatField<Object> kObjectFloats[] = {
-    {&Object::viewX, kPlace},      {&Object::viewY, kPlace},  {&Object::x, kPlace},
-    {&Object::y, kPlace},          {&Object::startViewX, kPlace}, {&Object::startViewY, kPlace},
-    {&Object::startX, kPlace},     {&Object::startY, kPlace}, {&Object::step, kPlace},
+    {&Object::viewX, kPlace}, {&Object::viewY, kPlace}, {&Object::x, kPlace},
+    {&Object::y, kPlace}, {&Object::startViewX, kPlace}, {&Object::startViewY, kPlace},
+    {&Object::startX, kPlace}, {&Object::startY, kPlace}, {&Object::step, kPlace},
     {&Object::speed, kPlace},
 };
 
 // The path's cells, its length and the step along it are bounded by the
 // reader against the largest map and the path itself.
 constexpr IntField<People> kPeopleInts[] = {
-    {&People::lastTile, kAny},     {&People::reserved1, kAny},  {&People::reserved2, kAny},
-    {&People::frame, kCellInBlock}, {&People::direction, kAny}, {&People::animSpeed, kAnimationUnits},
-    {&People::level, kAny},        {&People::boxLeft, kOffset}, {&People::boxRight, kOffset},
-    {&People::boxTop, kOffset},    {&People::boxBottom, kOffset}, {&People::active, kAny},
-    {&People::initialActive, kAny}, {&People::walking, kAny},    {&People::tint, kAny},
-    {&People::tintFrames, kAny},   {&People::aiMode, kAny},     {&People::alpha, kAny},
-    {&People::goalTile, kAny},     {&People::division, kLength}, {&People::magicKind, kAny},
+    {&People::frame, kCellInBlock},
+    {&People::animSpeed, kAnimationUnits},
+    {&People::division, kLength},
+    {&People::boxLeft, kOffset}, {&People::boxRight, kOffset},
+    {&People::boxTop, kOffset}, {&People::boxBottom, kOffset},
+    {&People::lastTile, kAny}, {&People::reserved1, kAny}, {&People::reserved2, kAny},
+    {&People::direction, kAny}, {&People::level, kAny}, {&People::active, kAny},
+    {&People::initialActive, kAny}, {&People::walking, kAny}, {&People::tint, kAny},
+    {&People::tintFrames, kAny}, {&People::aiMode, kAny}, {&People::alpha, kAny},
+    {&People::goalTile, kAny}, {&People::magicKind, kAny},
 };
 constexpr FloatField<People> kPeopleFloats[] = {
-    {&People::hp, kFinite},     {&People::mp, kFinite},      {&People::maxHp, kFinite},
-    {&People::maxMp, kFinite},  {&People::attack, kFinite},  {&People::defence, kFinite},
-    {&People::exp, kFinite},    {&People::nextExp, kFinite},
+    {&People::hp, kFinite}, {&People::mp, kFinite}, {&People::maxHp, kFinite},
+    {&People::maxMp, kFinite}, {&People::attack, kFinite}, {&People::defence, kFinite},
+    {&People::exp, kFinite}, {&People::nextExp, kFinite},
 };
 
 constexpr IntField<Npc> kNpcInts[] = {
@@ -59,8 +64,9 @@ constexpr IntField<Npc> kNpcInts[] = {
 };
 
 constexpr IntField<Monster> kMonsterInts[] = {
-    {&Monster::critChance, kAny},     {&Monster::randomWalk, kAny}, {&Monster::modeAfterAstar, kAny},
-    {&Monster::reservedInt, kAny},    {&Monster::attackInterval, kMilliseconds}, {&Monster::dying, kAny},
+    {&Monster::attackInterval, kMilliseconds},
+    {&Monster::critChance, kAny}, {&Monster::randomWalk, kAny}, {&Monster::modeAfterAstar, kAny},
+    {&Monster::reservedInt, kAny}, {&Monster::dying, kAny},
 };
 constexpr FloatField<Monster> kMonsterFloats[] = {
     {&Monster::expReward, kFinite},
@@ -81,17 +87,19 @@ constexpr FloatField<Role> kRoleFloats[] = {
 // rows; an effect's place is found from the caster's by the radius and the
 // cell's size.
 constexpr IntField<MagicKind> kMagicKindInts[] = {
-    {&MagicKind::framesPerRow, kLength}, {&MagicKind::rows, kLength},       {&MagicKind::delay, kMilliseconds},
-    {&MagicKind::cooldown, kMilliseconds}, {&MagicKind::accel, kAny},       {&MagicKind::type, kAny},
-    {&MagicKind::attribute, kAny},       {&MagicKind::once, kAny},          {&MagicKind::life, kAny},
-    {&MagicKind::boxLeft, kOffset},      {&MagicKind::boxTop, kOffset},     {&MagicKind::boxRight, kOffset},
-    {&MagicKind::boxBottom, kOffset},    {&MagicKind::autoAim, kAny},       {&MagicKind::crossObstacle, kAny},
-    {&MagicKind::oneCycle, kAny},        {&MagicKind::radius, kOffset},     {&MagicKind::circles, kAny},
+    {&MagicKind::framesPerRow, kLength}, {&MagicKind::rows, kLength},
+    {&MagicKind::delay, kMilliseconds}, {&MagicKind::cooldown, kMilliseconds},
+    {&MagicKind::boxLeft, kOffset}, {&MagicKind::boxTop, kOffset},
+    {&MagicKind::boxRight, kOffset}, {&MagicKind::boxBottom, kOffset},
+    {&MagicKind::radius, kOffset},
+    {&MagicKind::accel, kAny}, {&MagicKind::type, kAny}, {&MagicKind::attribute, kAny},
+    {&MagicKind::once, kAny}, {&MagicKind::life, kAny}, {&MagicKind::autoAim, kAny},
+    {&MagicKind::crossObstacle, kAny}, {&MagicKind::oneCycle, kAny}, {&MagicKind::circles, kAny},
 };
 constexpr FloatField<MagicKind> kMagicKindFloats[] = {
-    {&MagicKind::speed, kPlace},      {&MagicKind::attack, kFinite}, {&MagicKind::addAttack, kFinite},
-    {&MagicKind::addDefend, kFinite}, {&MagicKind::addHp, kFinite},  {&MagicKind::addMp, kFinite},
-    {&MagicKind::mpCost, kFinite},
+    {&MagicKind::speed, kPlace},
+    {&MagicKind::attack, kFinite}, {&MagicKind::addAttack, kFinite}, {&MagicKind::addDefend, kFinite},
+    {&MagicKind::addHp, kFinite}, {&MagicKind::addMp, kFinite}, {&MagicKind::mpCost, kFinite},
 };
 
 template <class T, size_t N>
