@@ -22,20 +22,7 @@ printf 'EOF' > "$work/game/Script/demo_monster.jsr"
 rm -f "$work/game/Save/"*.jsv
 
 # The old save: the new game saved by the headless harness.
-python3 - "$work/game" "$HERE/frame_area.py" > "$work/save.in" <<'PY'
-import subprocess, sys
-game, area = sys.argv[1:3]
-def middle(frame, name):
-    out = subprocess.run(["python3", area, "%s/ui/%s.jui" % (game, frame), name, "middle"], capture_output=True,
-                         text=True, check=True).stdout
-    return tuple(int(v) for v in out.split())
-print("10 key ESCAPE down\n13 key ESCAPE up")
-cursor, at = (320, 240), 40
-for frame, name in (("mainmenu_frame", "menu_save"), ("selectsave_frame", "save_slot1")):
-    x, y = middle(frame, name)
-    print("%d mouse %d %d\n%d button l down\n%d button l up" % (at, x - cursor[0], y - cursor[1], at + 2, at + 5))
-    cursor, at = (x, y), at + 20
-PY
+python3 "$HERE/save_slot1_input.py" "$work/game" > "$work/save.in"
 "$H" --root "$work/game" --passes 100 --input "$work/save.in" > /dev/null 2>&1
 cp "$work/game/Save/tev1.jsv" "$work/old.jsv" 2>/dev/null || fail "headless: no old save written"
 
