@@ -1,6 +1,8 @@
 // The input as a script run to its end in the running game, as start-up runs
 // "gameinit": its records, map changes, UI frames and saves all act on the
-// game. A low cap on executed statements keeps one input short.
+// game; then a few passes in which the role walks and casts the last magic
+// kind listed, so what the records gave meets its uses. A low cap on
+// executed statements keeps one input short.
 #include <string_view>
 
 #include "app/globals.h"
@@ -47,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzgame::WriteGameFile("Script/fuzz.jsr", data, size);
     g_Script.runToEndCap = 300;
     g_Script.RunToEnd("fuzz");
+    fuzzgame::PassesCasting(3);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "app/winmain.h"
 #include "core/alert.h"
 #include "harness.h"
+#include "platform/dik.h"
 #include "platform/headless/headless.h"
 
 namespace fuzzgame {
@@ -122,6 +123,21 @@ void Passes(int count)
                 WindowProc(msg);
         }
     }
+}
+
+void PassesCasting(int count, int32_t kind)
+{
+    if (kind >= 0)
+        g_Role.magicKind = kind;
+    else if (!g_MagicKinds.empty())
+        g_Role.magicKind = static_cast<int32_t>(g_MagicKinds.size()) - 1;
+    g_MagicCooldown = MagicCooldown{};
+    auto& input = Headless().headlessInput();
+    for (int key : {plat::dik::LCONTROL, plat::dik::D})
+        input.SetKey(key, true);
+    Passes(count);
+    for (int key : {plat::dik::LCONTROL, plat::dik::D})
+        input.SetKey(key, false);
 }
 
 } // namespace fuzzgame

@@ -1,6 +1,7 @@
 #pragma once
-// The game as the fuzz targets drive it: started once on the headless
-// backend in a private copy of the demo folder, in play on the demo map.
+// The game as the fuzz targets (and the tests of numbers at the edges of
+// their ranges) drive it: started once on the headless backend in a private
+// copy of the demo folder, in play on the demo map.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,5 +29,11 @@ void Baseline();
 // Passes of the main loop, each ending as the loop ends one: time moves on
 // and the window's messages are taken.
 void Passes(int count);
+
+// Passes with the role walking right and casting magic kind `kind` (-1: the
+// last one listed) with Ctrl and D held, the cast held back by none before
+// it, so that what an input placed or listed is painted, thinks, moves,
+// fights and is cast.
+void PassesCasting(int count, int32_t kind = -1);
 
 } // namespace fuzzgame

@@ -30,6 +30,7 @@ PAIRS = [
     ("BM_FrameCasting/effects:3/menu:1", "BM_FrameCasting/effects:3/menu:0"),
     ("BM_ScriptLongLines/comment_at_cap", "BM_ReadScriptFile/comment_at_cap"),
     ("BM_GoLineStart/200000", "BM_FindLineStartInString/200000"),
+    ("BM_SaveLargeWorld", "BM_FormatSaveLines"),
 ]
 
 # 64 MiB of fresh memory touched page by page: the price of one fault.

@@ -80,11 +80,18 @@ run_target() {
   local target=$1 seconds=$2 corpus=$3
   local findings=$build/findings/$target
   mkdir -p "$findings" "$build/logs"
-  local extra=()
-  [ "$target" = fuzz_script ] && extra+=(-dict="$root/fuzz/script.dict")
   # The temporary game folders of the stateful targets go with the run.
   local tmp
   tmp=$(mktemp -d)
+  # Boundary numbers for the targets that read numbers of records; the
+  # script target has its statements' words too (one dictionary a run).
+  local extra=()
+  case $target in
+  fuzz_script)
+    cat "$root/fuzz/script.dict" "$root/fuzz/numbers.dict" > "$tmp/script_numbers.dict"
+    extra+=(-dict="$tmp/script_numbers.dict") ;;
+  fuzz_save | fuzz_magic_list) extra+=(-dict="$root/fuzz/numbers.dict") ;;
+  esac
   local rc=0
   TMPDIR=$tmp ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     QT_QPA_PLATFORM=offscreen \

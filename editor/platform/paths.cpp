@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include "own_temp.h"
+#include "write_failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,18 +122,8 @@ std::function<bool(const QString&)> g_writeHook;
 
 QString systemReason(int err)
 {
-    switch (err) {
-    case ENOENT: return QStringLiteral("文件夹不存在");
-    case ENOTDIR: return QStringLiteral("路径中有一段不是文件夹");
-    case EACCES:
-    case EPERM: return QStringLiteral("没有写入权限");
-    case EROFS: return QStringLiteral("文件系统是只读的");
-    case ENOSPC: return QStringLiteral("磁盘已满");
-    case EDQUOT: return QStringLiteral("超出磁盘配额");
-    case EFBIG: return QStringLiteral("文件超出允许的大小");
-    case EISDIR: return QStringLiteral("是一个文件夹");
-    default: break;
-    }
+    if (const char* words = plat::WriteFailureWords(err))
+        return QString::fromUtf8(words);
     return QString::fromLocal8Bit(std::strerror(err));
 }
 

@@ -237,6 +237,7 @@ long WindowProc(const plat::WinMsg& msg)
 
 int WinMain(void* instance, void*, const char*, int showCmd)
 {
+    plat::KeepWritesFromKilling();
     RequireUpcalls();
     InitWindowClass(instance);
     if (!CreateMainWindow(instance, showCmd)) {

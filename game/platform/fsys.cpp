@@ -1,6 +1,7 @@
 #include "fsys.h"
 
 #include "gbk.h"
+#include "write_failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,28 +175,60 @@ FILE* PathResolver::Open(std::string_view gbkName, const char* mode, PathError* 
 
 std::string SystemReasonGbk(int err)
 {
-    switch (err) {
-    case ENOENT: return GBK("文件夹不存在");
-    case ENOTDIR: return GBK("路径中有一段不是文件夹");
-    case EACCES:
-    case EPERM: return GBK("没有写入权限");
-    case EROFS: return GBK("文件系统是只读的");
-    case ENOSPC: return GBK("磁盘已满");
-    case EDQUOT: return GBK("超出磁盘配额");
-    case EFBIG: return GBK("文件超出允许的大小");
-    case EISDIR: return GBK("是一个文件夹");
-    case EIO: return GBK("磁盘读写出错");
-    default: break;
-    }
+    if (const char* words = WriteFailureWords(err))
+        return GBK(words);
     return std::strerror(err);
 }
 
-int WriteBytes(FILE* f, std::string_view bytes)
+CappedWriter::CappedWriter(int fd, uint64_t cap) : fd_(fd), cap_(cap)
 {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0)
-        return errno != 0 ? errno : EIO;
-    return 0;
+    cookie_io_functions_t io{};
+    io.write = &CappedWriter::Write;
+    stream_ = ::fopencookie(this, "w", io);
+    if (!stream_) {
+        firstError_ = errno != 0 ? errno : ENOMEM;
+        return;
+    }
+    // Large writes: a save of tens of megabytes takes a thousand calls.
+    std::setvbuf(stream_, nullptr, _IOFBF, size_t{1} << 16);
+}
+
+CappedWriter::~CappedWriter()
+{
+    if (stream_)
+        std::fclose(stream_);
+}
+
+ssize_t CappedWriter::Write(void* self, const char* data, size_t size)
+{
+    auto* w = static_cast<CappedWriter*>(self);
+    w->bytes_ += size;
+    if (w->firstError_ != 0)
+        return 0; // a failed stream takes nothing more
+    if (w->bytes_ > w->cap_)
+        return static_cast<ssize_t>(size); // counted, never written
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(w->fd_, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            w->firstError_ = n < 0 ? errno : EIO;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int CappedWriter::Finish()
+{
+    if (stream_) {
+        const int closed = std::fclose(stream_);
+        stream_ = nullptr;
+        if (closed != 0 && firstError_ == 0)
+            firstError_ = EIO;
+    }
+    return firstError_;
 }
 
 int SyncFile(FILE* f)

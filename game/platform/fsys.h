@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -65,9 +67,35 @@ private:
 // Chinese where the game has words for it, in GBK.
 std::string SystemReasonGbk(int err);
 
-// Writes `bytes` to f and flushes them to the system: 0, or the errno of
-// the write that failed (ENOSPC for a full disk).
-int WriteBytes(FILE* f, std::string_view bytes);
+// A stream for one whole write of a file, over its open descriptor. It
+// counts the bytes given to it and writes them through to the file while
+// they stay within `cap`; past the cap it writes nothing more but goes on
+// counting, so the size the file would have had is known. The first write
+// that fails keeps its errno (ENOSPC for a full disk, EFBIG over a file size
+// limit), which the stream's later calls would otherwise lose.
+class CappedWriter {
+public:
+    CappedWriter(int fd, uint64_t cap);
+    ~CappedWriter();
+    CappedWriter(const CappedWriter&) = delete;
+    CappedWriter& operator=(const CappedWriter&) = delete;
+
+    // The stream to write to; nullptr when it could not be made.
+    FILE* stream() const { return stream_; }
+    // Writes out what the stream holds and closes it: 0, or the errno of
+    // the first failure.
+    int Finish();
+    uint64_t Bytes() const { return bytes_; }
+    bool OverCap() const { return bytes_ > cap_; }
+
+private:
+    static ssize_t Write(void* self, const char* data, size_t size);
+    int fd_;
+    uint64_t cap_;
+    uint64_t bytes_ = 0;
+    int firstError_ = 0;
+    FILE* stream_ = nullptr;
+};
 // Writes a file's data and its place in its folder through to the disk:
 // fsync of the open file, then of its folder after a rename. 0 or an errno.
 int SyncFile(FILE* f);

@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +19,12 @@ Platform& P()
 }
 
 bool PlatformInstalled() { return g_current != nullptr; }
+
+void KeepWritesFromKilling()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 PlatformHolder::~PlatformHolder() { Reset(); }
 

@@ -52,6 +52,12 @@ public:
 Platform& P();
 bool PlatformInstalled();
 
+// A write that fails ends no more than the write: past a file size limit
+// (ulimit -f) it fails with EFBIG instead of the signal that would kill the
+// game in the middle of a save, and a report to a stderr whose reader has
+// gone (a closed pipe) is dropped instead of ending the game.
+void KeepWritesFromKilling();
+
 // Owns the installed platform. Its one instance is defined before every other
 // global of the game, so it is destroyed after them: their destructors may
 // still release platform objects.

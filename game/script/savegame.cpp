@@ -263,13 +263,8 @@ std::string LeadsOutReason() { return plat::GBK("经链接通到游戏文件夹�
 } // namespace
 
 // ---------------------------------------------------------------- saving
-int ui::SaveBytes(std::string* bytes)
+void ui::WriteSave(FILE* f)
 {
-    char* buffer = nullptr;
-    size_t length = 0;
-    FILE* f = ::open_memstream(&buffer, &length);
-    if (!f)
-        return errno != 0 ? errno : ENOMEM;
     // The talk itself is not saved: without it the flag would pause
     // the loaded world for good.
     WriteInt(f, g_Script.TalkShown() ? g_DialogOpen : 0);
@@ -302,14 +297,6 @@ int ui::SaveBytes(std::string* bytes)
     WriteInt(f, g_hitMonsterIndex);
     for (Monster& m : g_Monsters)
         m.Save(f);
-    errno = 0;
-    const bool failed = std::ferror(f) != 0;
-    const int closed = std::fclose(f);
-    const int err = failed || closed != 0 ? (errno != 0 ? errno : ENOMEM) : 0;
-    if (err == 0)
-        bytes->assign(buffer, length);
-    std::free(buffer);
-    return err;
 }
 
 int32_t ui::SaveGame(int32_t slot)
@@ -366,13 +353,21 @@ int32_t ui::SaveGame(int32_t slot)
     }
     if (err == 0) {
         FILE* f = saveFile;
-        // The whole save is put together in memory and then written at
-        // once, so a write that fails is known by its own errno (a full disk
-        // says so), not by whatever a later call left.
-        std::string bytes;
-        err = SaveBytes(&bytes);
-        if (err == 0)
-            err = plat::WriteBytes(f, bytes);
+        // The save goes straight to the file, and a write that fails is
+        // known by its own errno (a full disk says so), not by whatever a
+        // later call left. A save larger than a load takes would be lost
+        // at its next load: it is counted to its end but not written past
+        // that size, and refused.
+        const uint64_t cap = CapOf(DataKind::Save);
+        plat::CappedWriter out(::fileno(f), cap);
+        if (out.stream())
+            WriteSave(out.stream());
+        err = out.Finish();
+        if (err == 0 && out.OverCap()) {
+            err = EFBIG;
+            reason = plat::GBK("存档太大，") + std::to_string(out.Bytes()) + plat::GBK("字节，上限") +
+                     std::to_string(cap) + plat::GBK("字节");
+        }
         // The data reaches the disk before the file takes the slot's name,
         // and the new name reaches it after: a power cut leaves the old
         // save or the new one, never an empty slot.

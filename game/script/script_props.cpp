@@ -5,6 +5,7 @@
 #include "core/alert.h"
 #include "platform/gbk.h"
 #include "script.h"
+#include "world/field_ranges.h"
 #include "world/monster.h"
 #include "world/npc.h"
 #include "world/role.h"
@@ -82,9 +83,11 @@ void script::SetMonsterProp()
     const std::string name = ArgQuoted();
     const std::string property = ArgAfterQuoted(',');
     const std::string value = property == "name" ? ArgQuoted() : ArgUpTo(')');
-    if (Monster* m = FirstNamed(g_Monsters, name))
+    if (Monster* m = FirstNamed(g_Monsters, name)) {
         if (!SetActorProp(*this, *m, property, value, true))
             ReportUnknown("SetMonsterProp", property);
+        fieldrange::Hold(*m);
+    }
     SkipLine(file);
 }
 
@@ -93,9 +96,11 @@ void script::SetNpcProp()
     const std::string name = ArgQuoted();
     const std::string property = ArgAfterQuoted(',');
     const std::string value = property == "name" ? ArgQuoted() : ArgUpTo(')');
-    if (Npc* n = FirstNamed(g_Npcs, name))
+    if (Npc* n = FirstNamed(g_Npcs, name)) {
         if (!SetActorProp(*this, *n, property, value, false))
             ReportUnknown("SetNpcProp", property);
+        fieldrange::Hold(*n);
+    }
     SkipLine(file);
 }
 
@@ -162,5 +167,6 @@ void script::SetMeProp()
         r.active = r.initialActive = StrToInt(value);
     else
         ReportUnknown("SetMeProp", property);
+    fieldrange::Hold(r);
     SkipLine(file);
 }

@@ -4,6 +4,7 @@
 
 #include "core/sound.h"
 #include "script.h"
+#include "world/field_ranges.h"
 #include "world/magic.h"
 #include "world/map.h"
 #include "world/monster.h"
@@ -61,8 +62,10 @@ void script::SetNpcPos()
     const std::string name = ArgQuoted();
     const float px = StrToFloat(ArgAfterQuoted(','));
     const float py = StrToFloat(ArgUpTo(')'));
-    if (Npc* n = FirstNamed(g_Npcs, name))
+    if (Npc* n = FirstNamed(g_Npcs, name)) {
         PlaceActor(*n, px, py);
+        fieldrange::Hold(*n);
+    }
     SkipLine(file);
 }
 
@@ -71,8 +74,10 @@ void script::SetMonsterPos()
     const std::string name = ArgQuoted();
     const float px = StrToFloat(ArgAfterQuoted(','));
     const float py = StrToFloat(ArgUpTo(')'));
-    if (Monster* m = FirstNamed(g_Monsters, name))
+    if (Monster* m = FirstNamed(g_Monsters, name)) {
         PlaceActor(*m, px + 16, py + 16);
+        fieldrange::Hold(*m);
+    }
     SkipLine(file);
 }
 
@@ -148,6 +153,7 @@ void script::SetMePos()
     PlaceActor(g_Role, px, py);
     g_Role.viewX = g_Role.x <= 296.5f ? g_Role.x : 296.5f;
     g_Role.viewY = g_Role.y <= 160.5f ? g_Role.y : 160.5f;
+    fieldrange::Hold(g_Role);
     SkipLine(file);
 }
 

@@ -88,8 +88,8 @@ public:
     // out of the game folder (then reported, loadRefused set); nothing is
     // changed then.
     int32_t SaveGame(int32_t slot);
-    // The whole save game as SaveGame writes it; 0 or an errno.
-    int SaveBytes(std::string* bytes);
+    // The whole save game, as SaveGame writes it, to a stream.
+    void WriteSave(FILE* f);
     int32_t LoadGame(int32_t slot);
     static std::string SaveFileName(int32_t slot);
     // The current slot's line of a save game.

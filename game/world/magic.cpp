@@ -11,6 +11,7 @@
 #include "core/game_state.h"
 #include "core/graph.h"
 #include "core/sound.h"
+#include "field_ranges.h"
 #include "map.h"
 #include "monster.h"
 #include "platform/gbk.h"
@@ -193,6 +194,7 @@ int32_t MagicKind::ReadFromScript(FILE* f)
     k.circles = num(28);
     k.oneCycle = num(29);
     k.mpCost = static_cast<float>(num(30));
+    fieldrange::Hold(k);
 
     const int32_t pic = SheetNumber(k);
     // A kind of a picture already listed in this game shares the sheet that

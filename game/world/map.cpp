@@ -7,6 +7,7 @@
 #include "core/alert.h"
 #include "core/graph.h"
 #include "core/sound.h"
+#include "field_ranges.h"
 #include "magic.h"
 #include "monster.h"
 #include "npc.h"
@@ -229,6 +230,7 @@ int32_t map::UseMap(const std::string& mapName, MapData&& d)
     g_Role.y = static_cast<float>(d.startY);
     g_Role.viewX = g_Role.x * 593.0f / g_MapPixelWidth;
     g_Role.viewY = g_Role.y * 321.0f / g_MapPixelHeight;
+    fieldrange::Hold(g_Role);
 
     // The sprite work surfaces start at one pixel and grow to the largest
     // sprite staged on them.

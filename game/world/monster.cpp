@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/graph.h"
 #include "core/sound.h"
+#include "field_ranges.h"
 #include "map.h"
 #include "npc.h"
 #include "platform/gbk.h"
@@ -89,6 +90,7 @@ int32_t Monster::ReadFromScript(FILE* f)
     static const int32_t kDir[8] = {3, 31, 1, 21, 2, 20, 0, 30};
     if (m.frame >= 0 && m.frame <= 23)
         m.direction = kDir[m.frame / 3];
+    fieldrange::Hold(m);
     g_Monsters.push_back(m);
     TraceRecordPlaced("monster", m.id, m.name, m.x, m.y);
     return 1;
@@ -400,6 +402,7 @@ bool Monster::Load(FILE* f)
         !ReadInt(f, &m.randomWalk) || !ReadInt(f, &m.dying))
         return false;
     m.modeAfterAstar = 0;
+    fieldrange::HoldMonster(m);
     *this = m;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/alert.h"
 #include "core/game_state.h"
 #include "core/graph.h"
+#include "field_ranges.h"
 #include "map.h"
 #include "monster.h"
 #include "platform/gbk.h"
@@ -55,6 +56,7 @@ int32_t Npc::ReadFromScript(FILE* f)
         n.direction = 2;
     else if (n.frame >= 12 && n.frame <= 15)
         n.direction = 1;
+    fieldrange::Hold(n);
     g_Npcs.push_back(n);
     TraceRecordPlaced("npc", n.id, n.name, n.x, n.y);
     return 1;
@@ -220,6 +222,7 @@ bool Npc::Load(FILE* f)
     Npc n(*this);
     if (!n.Object::Load(f) || !n.People::Load(f) || !ReadInt(f, &n.randomWalk))
         return false;
+    fieldrange::HoldNpc(n);
     *this = n;
     return true;
 }

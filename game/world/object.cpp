@@ -7,6 +7,7 @@
 
 #include "core/alert.h"
 #include "core/script_lines.h"
+#include "field_ranges.h"
 #include "map.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -53,6 +54,7 @@ bool Object::Load(FILE* f)
                     ReadInt(f, &r.dead);
     if (!ok)
         return false;
+    fieldrange::HoldObject(r);
     *this = r;
     return true;
 }
@@ -143,6 +145,7 @@ bool People::Load(FILE* f)
         return false;
     if (r.pathStep > count)
         r.pathStep = count;
+    fieldrange::HoldPeople(r);
     *this = r;
     return true;
 }

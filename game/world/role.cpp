@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/alert.h"
+#include "field_ranges.h"
 #include "map.h"
 #include "platform/gbk.h"
 
@@ -84,6 +85,7 @@ int32_t Role::ReadFromScript(FILE* f)
     footstepWave = v[18];
     gold = static_cast<float>(num(19));
     alpha = num(20);
+    fieldrange::Hold(*this);
     return 1;
 }
 
@@ -118,6 +120,7 @@ bool Role::Load(FILE* f)
     for (int32_t k = 0; k < r.itemCount; ++k)
         if (!ReadString(f, r.items[k]))
             return false;
+    fieldrange::HoldRole(r);
     *this = r;
     return true;
 }

@@ -145,7 +145,9 @@ void Role::PaintRoleStatic(int32_t stipple)
 // ---------------------------------------------------------------- level-up
 void Role::LevelUp()
 {
-    level += 1;
+    // Saturating: a level read at the largest number stays there.
+    if (level < INT32_MAX)
+        level += 1;
     nextExp *= 2.2f;
     maxHp *= 1.3f;
     hp = maxHp;

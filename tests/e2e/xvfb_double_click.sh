@@ -33,20 +33,7 @@ cp -r "$work/game" "$work/title"
 sed -i '2s/^3!/1!/' "$work/title/config.jcf"
 cp -r "$work/game" "$work/refused"
 mkdir "$work/refused/Save/tev1.jsv"
-python3 - "$work/refused" "$HERE/frame_area.py" > "$work/refused.in" <<'PY'
-import subprocess, sys
-game, area = sys.argv[1:3]
-def middle(frame, name):
-    out = subprocess.run(["python3", area, "%s/ui/%s.jui" % (game, frame), name, "middle"], capture_output=True,
-                         text=True, check=True).stdout
-    return tuple(int(v) for v in out.split())
-print("10 key ESCAPE down\n13 key ESCAPE up")
-cursor, at = (320, 240), 40
-for frame, name in (("mainmenu_frame", "menu_save"), ("selectsave_frame", "save_slot1")):
-    x, y = middle(frame, name)
-    print("%d mouse %d %d\n%d button l down\n%d button l up" % (at, x - cursor[0], y - cursor[1], at + 2, at + 5))
-    cursor, at = (x, y), at + 20
-PY
+python3 "$HERE/save_slot1_input.py" "$work/refused" > "$work/refused.in"
 "$H" --root "$work/refused" --passes 100 --font ttf --input "$work/refused.in" --dump-dir "$work/refused.boxes" \
   > /dev/null 2>&1
 [ -f "$work/refused.boxes/box-1.txt" ] || fail "headless: the refused save shows no report box"

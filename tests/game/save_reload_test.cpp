@@ -734,6 +734,56 @@ INSTANTIATE_TEST_SUITE_P(
                                      "存档失败，原来的存档未改动：Save\\tev1.jsv（磁盘已满）"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// ---------------------------------------------------------------- a save larger than a load takes
+// A game whose scripts hold more bytes of variables than a load reads (two
+// static variables with names of 34 MiB each) is saved from the menu over
+// an old save: the save is refused, naming its size and the cap, and the old
+// file stays whole; a fresh process then loads the old save at start-up.
+TEST(SaveLoad, ALargerSaveThanALoadTakesIsRefusedWhenMade)
+{
+    const fs::path root = DemoFolder();
+    SetStartState(root, 3);
+    Input first;
+    first.SaveToSlot1(5);
+    ASSERT_EQ(RunHarnessProcess(root, {"--passes", "60", "--input", first.Write(root / "run1.in").string()}), 0);
+    const std::string old = ReadFile(root / "Save" / "tev1.jsv");
+    ASSERT_FALSE(old.empty());
+
+    for (const char* name : {"big1", "big2"})
+        WriteFile(root / "Script" / (std::string(name) + ".jsr"),
+                  "static int " + std::string(name) + std::string(size_t{34} << 20, 'x') + " = 1\r\nEOF\r\n");
+    std::string init = ReadFile(root / "Script" / "gameinit.jsr");
+    const size_t launch = init.find("LaunchGame()");
+    ASSERT_NE(launch, std::string::npos);
+    init.insert(launch, "ReadAScriptFile(\"big1\")\r\nReadAScriptFile(\"big2\")\r\n");
+    WriteFile(root / "Script" / "gameinit.jsr", init);
+    Input second;
+    second.SaveToSlot1(5);
+    ASSERT_EQ(RunHarnessProcess(root, {"--passes", "60", "--input", second.Write(root / "run2.in").string(), "--log",
+                                       (root / "run2.log").string()}),
+              0);
+    ASSERT_TRUE(LogHas(root / "run2.log", "save write 1"));
+    std::string said;
+    for (const std::string& l : ReadLines(root / "run2.log"))
+        if (l.find("text=\"存档失败") != std::string::npos)
+            said = l;
+    const std::string head = "text=\"存档失败，原来的存档未改动：Save\\tev1.jsv（存档太大，";
+    ASSERT_NE(said.find(head), std::string::npos) << said;
+    const long long size = std::stoll(said.substr(said.find(head) + head.size()));
+    EXPECT_GT(size, 2 * (34ll << 20)) << said;
+    EXPECT_NE(said.find("字节，上限67108864字节）"), std::string::npos) << said;
+    EXPECT_FALSE(LogHas(root / "run2.log", "ui load saved_frame"));
+    EXPECT_TRUE(ReadFile(root / "Save" / "tev1.jsv") == old) << "the old save is whole";
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "Save"), fs::directory_iterator()), 1)
+        << "no temporary file is left";
+
+    SetStartState(root, 2);
+    ASSERT_EQ(RunHarnessProcess(root, {"--passes", "10", "--log", (root / "run3.log").string()}), 0);
+    EXPECT_TRUE(LogHas(root / "run3.log", "save load 1"));
+    EXPECT_TRUE(LogHas(root / "run3.log", "ui load loading_frame")) << "the old save is read";
+    EXPECT_FALSE(LogHas(root / "run3.log", "text=")) << "and nothing is reported";
+}
+
 // ---------------------------------------------------------------- links
 // A game saved by a first process from the menu; then a link is planted
 // and a fresh process saves or loads through the menu or at start-up.
