@@ -181,8 +181,10 @@ def main():
     s.key("A", 30)
     s.key("W", 110)
     s.wait(60)
-    s.key("D", 30)
-    s.wait(100)
+    # D held on into the east door, which opens once the north door's
+    # script has ended.
+    s.key("D", 45)
+    s.wait(85)
     # Esc, LOAD, slot 1: back beside the girl; the menu closed.
     s.key("ESCAPE", 3)
     s.wait(10)

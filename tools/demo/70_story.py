@@ -40,7 +40,14 @@ def generate(root):
     # monsters come right after the role (those that chase set out for
     # where it is), while it is still too far from anyone to start a talk,
     # which would take the place of the list being read.
+    # Esc is off while a door works: a menu opened then and closed would end
+    # the door's script halfway (closing a screen ends the running script),
+    # the view left dark. The menu Esc opened in the very frame the door was
+    # reached (walking with the mouse) is closed before a click can reach
+    # it. Nothing comes before that: each line costs a frame.
     write_text(script / "door1.jsr", [
+        "KeyTable(Esc,0)",
+        'UnloadUIFrame("mainmenu_frame")',
         "// The village's north door: out to the field.",
         "FadeIn(0)",
         'ChangeMap("demo2")',
@@ -52,9 +59,12 @@ def generate(root):
         "MoveMapTo(655,304,8)",
         'PlayMidi("field")',
         "FadeOut(0)",
+        "KeyTable(Esc,1)",
         "EOF",
     ])
     write_text(script / "door2.jsr", [
+        "KeyTable(Esc,0)",
+        'UnloadUIFrame("mainmenu_frame")',
         "// The field's east door: back to the village.",
         "FadeIn(0)",
         'ChangeMap("demo")',
@@ -63,6 +73,7 @@ def generate(root):
         'ReadAScriptFile("demo_monster")',
         'PlayMidi("village")',
         "FadeOut(0)",
+        "KeyTable(Esc,1)",
         "EOF",
     ])
     write_text(script / "afu.jsr", [
