@@ -89,6 +89,7 @@ public:
     void MonsterDied(const std::string& monsterName) override
     {
         g_Script.SetStaticVar("int", monsterName + "_dead", 1);
+        g_Script.PromptClockTurn();
     }
     void RoleDied() override { g_Script.Control("clock"); }
 };

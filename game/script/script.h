@@ -125,6 +125,11 @@ public:
 
     // The clock turn at the start of every step.
     void ClockTurn();
+    // A monster fell in combat: the clock scripts, which watch for falls
+    // through the variables a fall sets, get their next turn as soon as no
+    // script runs, so a story answers a fall at once rather than up to half
+    // a second later.
+    void PromptClockTurn();
 
     // The script state of a save game: the static variables and the clock
     // scripts. Load reads the whole section or changes nothing and returns
@@ -162,6 +167,9 @@ public:
     int32_t forFirstEntry = 1;
     int32_t inputLocked = 0;
     int32_t clockInterval = 500;
+
+    // 1 from a monster's fall until the clock's next turn (PromptClockTurn).
+    int32_t clockPrompted = 0;
 
     // Start of the current statement's own line (after skipped blank lines):
     // where a statement that waits goes back to.

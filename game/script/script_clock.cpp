@@ -12,20 +12,31 @@ int32_t g_ClockTimerArmed = 0;
 
 void script::ClockTurn()
 {
-    if (clockEnabled == 0)
+    if (clockEnabled == 0) {
+        clockPrompted = 0;
         return;
-    if (!IntervalElapsed(&g_ClockTimerStart, &g_ClockTimerArmed, static_cast<uint32_t>(std::max(clockInterval, 0))))
+    }
+    // A fall brought forward the next turn: it comes as soon as no script
+    // runs, without waiting for the timer.
+    const bool prompted = clockPrompted != 0 && running == 0;
+    if (!prompted &&
+        !IntervalElapsed(&g_ClockTimerStart, &g_ClockTimerArmed, static_cast<uint32_t>(std::max(clockInterval, 0))))
         return;
-    if (running == 0 && !clockScripts.empty()) {
-        // The list may have become shorter since the index was set.
-        const int32_t count = static_cast<int32_t>(clockScripts.size());
-        if (g_ClockIndex < 0 || g_ClockIndex >= count)
-            g_ClockIndex = 0;
-        if (OpenScript(clockScripts[static_cast<size_t>(g_ClockIndex)]) == 1)
-            g_ClockIndex = g_ClockIndex < count - 1 ? g_ClockIndex + 1 : 0;
+    if (running == 0) {
+        clockPrompted = 0;
+        if (!clockScripts.empty()) {
+            // The list may have become shorter since the index was set.
+            const int32_t count = static_cast<int32_t>(clockScripts.size());
+            if (g_ClockIndex < 0 || g_ClockIndex >= count)
+                g_ClockIndex = 0;
+            if (OpenScript(clockScripts[static_cast<size_t>(g_ClockIndex)]) == 1)
+                g_ClockIndex = g_ClockIndex < count - 1 ? g_ClockIndex + 1 : 0;
+        }
     }
     g_ClockTimerArmed = 0;
 }
+
+void script::PromptClockTurn() { clockPrompted = 1; }
 
 void script::CloseClockScript()
 {

@@ -438,7 +438,12 @@ int32_t Magic::DamageMonster(int32_t n)
 
 void CastMagic(People* caster, GameKey key, MouseInfo mouse)
 {
-    const bool trigger = key == 19 || (key >= 9 && key <= 16) || mouse.button == 'r' || mouse.button == 'a';
+    // A walking key with Ctrl is read whatever the key table says; it casts
+    // only while Ctrl itself is on, so a talk or a lock that switched Ctrl
+    // off stops every cast from the keyboard, as it stops the mouse's.
+    const bool ctrlCombination = key >= gamekey::kCtrlW && key <= gamekey::kCtrlSD &&
+                                 g_Control.keyEnabled[gamekey::kCtrl] != 0;
+    const bool trigger = key == gamekey::kCtrl || ctrlCombination || mouse.button == 'r' || mouse.button == 'a';
     if (!trigger || caster == nullptr)
         return;
     const int32_t k = caster->magicKind;

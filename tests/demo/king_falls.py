@@ -9,7 +9,9 @@ few hit points (no other monster); the role walks into him from each side
 until he falls. When the ending's first talk is shown, the king must be
 gone from the monster list (the variable the game sets on his removal) and
 no pixel of his red skin may be in the view. No level-up notice may come up
-from the blow that fells him to the talk: no frame in between shows it."""
+from the blow that fells him to the talk: no frame in between shows it.
+Esc pressed as he falls, and BACK clicked where the menu has it, do not
+keep the closing talk and the title from coming."""
 import pathlib
 import re
 import sys
@@ -36,13 +38,21 @@ def field_game(demo, work):
     return game
 
 
-def run(headless, game, work, key, start, dump=None):
+# Esc pressed as the king falls, then a click on the menu's BACK and Space
+# twice: the menu once opened over the ending and BACK ended it for good.
+ESC_AFTER_THE_FALL = ["10 key A down", "98 key A up", "98 key ESCAPE down", "128 key ESCAPE up", "298 mouse -170 52",
+                      "301 button l down", "304 button l up", "420 key SPACE down", "423 key SPACE up",
+                      "560 key SPACE down", "563 key SPACE up"]
+
+
+def run(headless, game, work, key, start, dump=None, lines=None):
     (game / "Script" / "place.jsr").write_bytes(b"SetMePos(%d,%d)\r\nEOF" % start)
     dumped = work / "vars.txt"
     extra = ["--script", "place", "--dump-vars", str(dumped)]
     if dump:
         extra += ["--dump", str(dump), "--dump-dir", str(work / "frames")]
-    log = play(headless, game, work, ["10 key %s down" % key, "400 key %s up" % key], 700, extra)
+    lines = lines or ["10 key %s down" % key, "400 key %s up" % key]
+    log = play(headless, game, work, lines, 700, extra)
     return log, dumped.read_text(encoding="utf-8", errors="replace").splitlines()
 
 
@@ -86,6 +96,11 @@ def main():
         if shown:
             failures.append("%s: the level-up notice shows in %d frames from the king's fall to the talk (frame %d on)"
                             % (what, len(shown), shown[0]))
+    log, _ = run(headless, game, work, "A", APPROACHES[0][1], lines=ESC_AFTER_THE_FALL)
+    talk, title = passes_of(log, r" stmt ending Talk$"), passes_of(log, r" state 3->1$")
+    if not talk or not title or title[0] < 304:
+        failures.append("Esc as the king fell, then BACK: the closing talk at %s, the title at %s"
+                        % (talk[:1] or "none", title[:1] or "none"))
     return finish(failures)
 
 

@@ -9,8 +9,10 @@ later, as a player does: whenever the press starts, the menu closes once
 and stays closed. At the title no key reaches the screens: Esc leaves the
 LOAD box open, and a right click or BACK closes it. The menu's switch of
 the automatic side step turns on a click on its mark and on one on its
-words. Ctrl held down casts again and again until the magic points run
-out."""
+words. Esc as the role steps through a door opens no menu that could end
+the door's script halfway (the view left dark), and Esc opens the menu
+after the door. Ctrl held down casts again and again until the magic points
+run out."""
 import pathlib
 import shutil
 import sys
@@ -93,6 +95,28 @@ def main():
         if got != shows.encode("gbk"):
             failures.append("click %d on the switch's %s: it shows %r, not %s" % (
                 k + 1, "words" if name == "autowalk_label" else "mark", got.decode("gbk", "replace"), shows))
+
+    # Esc as the role steps through the north door (W let go as the door
+    # opens), then a click where the menu has BACK: the door works through,
+    # into the field with its music, and Esc opens the menu after it.
+    log = play(headless, game, work, ["10 key W down", "400 key W up"], 400)
+    door = passes_of(log, r" script open door1$")
+    if not door:
+        failures.append("W from the start: the north door never opened")
+    else:
+        at = door[0] + 1
+        lines = ["10 key W down", "%d key W up" % at, "%d key ESCAPE down" % at, "%d key ESCAPE up" % (at + 30)]
+        click(lines, at + 60, (320, 240), *centre(frames, "mainmenu_frame", "menu_back"))
+        lines += ["%d key ESCAPE down" % (at + 300), "%d key ESCAPE up" % (at + 303)]
+        log = play(headless, game, work, lines, at + 320)
+        ended, faded = passes_of(log, r" script end door1$"), passes_of(log, r" stmt door1 FadeOut$")
+        menus = passes_of(log, r" ui load mainmenu_frame$")
+        if not ended or not faded or faded[-1] > ended[0] or not passes_of(log, r" midi run field$"):
+            failures.append("Esc as the role stepped through the north door, then BACK: the door's script ended "
+                            "at %s, its fade back to the view at %s" % (ended[:1] or "never", faded[-1:] or "never"))
+        elif [p for p in menus if p < ended[0]] or not [p for p in menus if p > ended[0]]:
+            failures.append("Esc through the north door: the menu opened at %s, the door ended at pass %d"
+                            % (menus or "no pass", ended[0]))
 
     # Ctrl held: a cast again and again until the magic points run out;
     # none while they stay short.

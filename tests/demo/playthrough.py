@@ -181,8 +181,10 @@ def main():
     s.key("A", 30)
     s.key("W", 110)
     s.wait(60)
-    s.key("D", 30)
-    s.wait(100)
+    # D held on into the east door, which opens once the north door's
+    # script has ended.
+    s.key("D", 45)
+    s.wait(85)
     # Esc, LOAD, slot 1: back beside the girl; the menu closed.
     s.key("ESCAPE", 3)
     s.wait(10)
@@ -216,11 +218,15 @@ def main():
     s.click_on("selectload_frame", "load_slot1")
     s.wait(40)
     fight_the_king(s)
-    # The closing talk, its two boxes, and the title again; END there.
-    s.wait(100)
-    s.key("SPACE", 3)
-    s.wait(100)
-    s.key("SPACE", 3)
+    # The closing talk, its two boxes, and the title again; END there. The
+    # talk begins about one and a half seconds after the king's fall, at a
+    # moment the fight's input does not fix: Space every 100 passes, one
+    # more than the boxes, answers each box once it has been shown its
+    # second (a press before that is not taken, one after the talk does
+    # nothing).
+    for _ in range(3):
+        s.wait(100)
+        s.key("SPACE", 3)
     s.wait(150)
     s.click(480, 314)  # END
     passes = s.at + 200
@@ -270,7 +276,8 @@ STORY = [
     ("to the field for the fight", r" script open door1$"),
     ("the role hits the demon king", r" monster hit 魔王 "),
     # He breaks apart with his sound at once (no level-up notice holds
-    # the world), before the clock sees him gone.
+    # the world), and the clock's turn that his fall brings begins the
+    # ending.
     ("the king's death sound", r" sound play demondie$"),
     ("the demon king's fall is seen", r" script open ending$"),
     ("the ending's music", r" midi run ending$"),

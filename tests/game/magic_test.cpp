@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dik.h"
 #include "script_fixture.h"
 #include "world/magic.h"
 #include "world/map.h"
@@ -104,6 +105,52 @@ TEST(MagicEffects, CastingCostsAndCooldown)
     Headless().fakeClock().Advance(300);
     CastMagic(&g_Role, 19, MouseInfo{});
     EXPECT_EQ(g_Magics.size(), 2u);
+}
+
+TEST(MagicEffects, CtrlWithAWalkingKeyCastsOnlyWhileCtrlIsOn)
+{
+    OpenMap();
+    g_MagicKinds = {Kind(0, 10, 0)};
+    g_Role.magicKind = 0;
+    g_GameState = 3;
+    g_Ui.g_UiFocus = 0;
+    g_Control.InitInput();
+    auto& in = Headless().headlessInput();
+    namespace dik = plat::dik;
+    const int walking[] = {dik::W, dik::S, dik::A, dik::D};
+    // Every combination the keyboard reads with Ctrl: one walking key or two.
+    std::vector<std::vector<int>> held;
+    for (int a : walking) {
+        held.push_back({a});
+        for (int b : walking)
+            if (a < b)
+                held.push_back({a, b});
+    }
+    // The ways Ctrl is switched off: a talk or LockKeyMouse, and the key table.
+    auto lock = [] { g_Control.SetInputEnabled(0); };
+    auto keyTable = [] {
+        g_Control.SetInputEnabled(1);
+        g_Control.keyEnabled[gamekey::kCtrl] = 0;
+    };
+    auto on = [] { g_Control.SetInputEnabled(1); };
+    const std::pair<const char*, void (*)()> switches[] = {{"locked", lock}, {"key table", keyTable}, {"on", on}};
+    for (const auto& [what, apply] : switches) {
+        for (const auto& keys : held) {
+            for (int c = 0; c < 256; ++c)
+                in.SetKey(c, false);
+            in.SetKey(dik::LCONTROL, true);
+            for (int k : keys)
+                in.SetKey(k, true);
+            apply();
+            g_Magics.clear();
+            g_Role.mp = 100;
+            Headless().fakeClock().Advance(1000);
+            g_Control.DispatchKey(g_Control.ReadKeyboard());
+            EXPECT_EQ(g_Magics.size(), std::string(what) == "on" ? 1u : 0u) << what << ", keys " << keys[0];
+        }
+    }
+    g_Magics.clear();
+    g_Control.SetInputEnabled(1);
 }
 
 TEST(MagicEffects, CellsLifeAndStraightFlight)

@@ -6,6 +6,8 @@
 #include "core/graph.h"
 #include "platform/surface.h"
 #include "world/map.h"
+#include "world/monster.h"
+#include "world/role.h"
 
 using namespace tevtest;
 
@@ -97,6 +99,68 @@ TEST_F(WaitCommands, ClockScriptsTakeTurnsWhileNoScriptRuns)
     EXPECT_EQ(g_Script.scriptName, "b");
     g_Script.Control("clock");
     EXPECT_TRUE(g_Script.clockScripts.empty());
+}
+
+TEST_F(WaitCommands, AMonstersFallBringsTheNextClockTurnAtOnce)
+{
+    Script("watch", {"if(slime_dead==1)", "static int seen = 1;", "end if", "EOF"});
+    Script("busy", {"static int b = 1;", "b = 2;", "EOF"});
+    Script("open", {"OpenClockScript(\"watch\")", "EOF"});
+    Run("open");
+    auto idleUntilTurn = [&] {
+        while (g_Script.running == 1)
+            g_Script.Step();
+    };
+    auto turnNow = [&] {
+        const bool wasIdle = g_Script.running == 0;
+        g_Script.Step();
+        return wasIdle && g_Script.running == 1 && g_Script.scriptName == "watch";
+    };
+    auto fall = [] {
+        g_Role.level = 1, g_Role.attack = 50, g_Role.nextExp = 1000000;
+        Monster m;
+        m.id = 0, m.name = "slime", m.hp = m.maxHp = 1, m.critChance = 0;
+        m.BeHit(10);
+        ASSERT_FLOAT_EQ(m.hp, 0);
+    };
+    // The first turn comes at once; the next one half a second later.
+    for (int i = 0; i < 20 && !turnNow(); ++i)
+        Tick(100);
+    idleUntilTurn();
+    Tick(100);
+    EXPECT_FALSE(turnNow());
+
+    // A fall: the turn comes in the same step, and sees it.
+    fall();
+    EXPECT_TRUE(turnNow());
+    idleUntilTurn();
+    EXPECT_TRUE(Has("seen"));
+    // The turn after it waits the whole half second again.
+    Tick(400);
+    EXPECT_FALSE(turnNow());
+    Tick(100);
+    EXPECT_TRUE(turnNow());
+    idleUntilTurn();
+
+    // A fall while another script runs: the turn comes at the first step
+    // after that script has ended.
+    ASSERT_EQ(g_Script.OpenScript("busy"), 1);
+    g_Script.Step();
+    fall();
+    g_Script.Step();
+    EXPECT_NE(g_Script.scriptName, "watch");
+    g_Script.Step();
+    ASSERT_EQ(g_Script.running, 0);
+    EXPECT_TRUE(turnNow());
+    idleUntilTurn();
+
+    // With the clock scripts off, a fall leaves no turn waiting for later.
+    g_Script.clockEnabled = 0;
+    fall();
+    g_Script.Step();
+    g_Script.clockEnabled = 1;
+    EXPECT_FALSE(turnNow());
+    g_Script.Control("clock");
 }
 
 TEST_F(WaitCommands, FindVarWaitsForTheLocalAndKillSVarRemovesTheFirst)

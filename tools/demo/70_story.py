@@ -5,7 +5,8 @@ wakes in the village (map demo) with the fire book, the village elder asks
 for help against the demon king and gives the ice book to a helper, the
 girl sells the thunder book for gold, and the north door leads to the field
 (map demo2), where the demon king waits. A clock script watches for the
-king's fall and then plays the ending, which returns to the title."""
+king's fall: at the fall it takes the controls and closes any screen, then
+plays the ending, which returns to the title."""
 from demofiles import write_text
 
 
@@ -39,7 +40,14 @@ def generate(root):
     # monsters come right after the role (those that chase set out for
     # where it is), while it is still too far from anyone to start a talk,
     # which would take the place of the list being read.
+    # Esc is off while a door works: a menu opened then and closed would end
+    # the door's script halfway (closing a screen ends the running script),
+    # the view left dark. The menu Esc opened in the very frame the door was
+    # reached (walking with the mouse) is closed before a click can reach
+    # it. Nothing comes before that: each line costs a frame.
     write_text(script / "door1.jsr", [
+        "KeyTable(Esc,0)",
+        'UnloadUIFrame("mainmenu_frame")',
         "// The village's north door: out to the field.",
         "FadeIn(0)",
         'ChangeMap("demo2")',
@@ -51,9 +59,12 @@ def generate(root):
         "MoveMapTo(655,304,8)",
         'PlayMidi("field")',
         "FadeOut(0)",
+        "KeyTable(Esc,1)",
         "EOF",
     ])
     write_text(script / "door2.jsr", [
+        "KeyTable(Esc,0)",
+        'UnloadUIFrame("mainmenu_frame")',
         "// The field's east door: back to the village.",
         "FadeIn(0)",
         'ChangeMap("demo")',
@@ -62,6 +73,7 @@ def generate(root):
         'ReadAScriptFile("demo_monster")',
         'PlayMidi("village")',
         "FadeOut(0)",
+        "KeyTable(Esc,1)",
         "EOF",
     ])
     write_text(script / "afu.jsr", [
@@ -143,26 +155,39 @@ def generate(root):
         'NpcTalk("用魔法吧：火球、冰刃和雷击。","站着不动能恢复魔法。","")',
         "EOF",
     ])
+    # The king's fall brings the clock's turn at once (a monster killed in
+    # combat sets <name>_dead and hastens the turn): the controls are taken
+    # at once, and the screens that can open in the frame after the fall
+    # (the menu by Esc, the level-up notice of a kill in the same moment)
+    # are closed before a click can reach them. No comment comes before
+    # that: each line costs a frame.
     write_text(script / "clock.jsr", [
-        "// Every half second while no other script runs: has the demon king",
-        "// fallen? (A monster killed in combat sets <name>_dead.)",
         "if(魔王_dead==1)",
+        "  LockKeyMouse()",
+        '  UnloadUIFrame("mainmenu_frame")',
+        '  UnloadUIFrame("levelup_frame")',
+        "  // The demon king has fallen: the ending, with the controls taken.",
         '  ReadAScriptFile("ending")',
         "end if",
         "EOF",
     ])
     write_text(script / "ending.jsr", [
-        "// The end of the story, then back to the title.",
-        'CloseClockScript("clock")',
-        "// A kill just before the king's fall may have raised the role's level:",
-        "// its notice would end this script when closed, so it goes before the",
-        "// closing talk.",
-        'UnloadUIFrame("levelup_frame")',
-        "// The king breaks apart and fades for about a second, but only while",
-        "// the world runs: the talk would pause it with the king still whole.",
-        "// The controls stay locked until the talk.",
-        "LockKeyMouse()",
+        "// The end of the story, then back to the title. The clock script",
+        "// stays open until the title: should a screen end this script, its",
+        "// next turn begins the ending again.",
+        'UnloadUIFrame("saved_frame")',
+        'UnloadUIFrame("selectsave_frame")',
+        'UnloadUIFrame("selectload_frame")',
+        'UnloadUIFrame("state_frame")',
+        "// The king's creatures vanish with him: no bite, and no kill that",
+        "// would bring the level-up notice, while he breaks apart.",
+        'KillMonster("蝙蝠")',
+        'KillMonster("蝙蝠")',
+        'KillMonster("史莱姆")',
+        "// He breaks apart and fades for about a second, but only while the",
+        "// world runs: the talk would pause it with the king still whole.",
         "DelayTime(1500)",
+        'UnloadUIFrame("levelup_frame")',
         'PlayMidi("ending")',
         'Talk("旁白","魔王倒下了，原野重归宁静。","村民们欢呼着勇者的名字。","")',
         'Talk("旁白","—— 全剧终 ——","感谢游玩！","")',

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -338,7 +339,17 @@ int Run(const Config& cfg)
         dumper->Dump(0);
     };
     auto* raw = platform.get();
-    platform->onPassEnd = [raw, dumper] { dumper->Dump(raw->Pass()); };
+    // The role's place on its map in play, traced in each pass that moved
+    // it: how far the player's input took it.
+    platform->onPassEnd = [raw, dumper, last = std::string()]() mutable {
+        if (g_GameState == 3) {
+            const std::string at = std::to_string(std::lround(g_Role.x)) + " " + std::to_string(std::lround(g_Role.y));
+            if (at != last)
+                raw->Trace("role " + at);
+            last = at;
+        }
+        dumper->Dump(raw->Pass());
+    };
 
     auto& in = platform->headlessInput();
     for (const std::string& step : cfg.inputFails) {
