@@ -93,6 +93,9 @@ protected:
     void Fresh()
     {
         g_Script.Reset();
+        // A talk an earlier test left open would unlock the input at the
+        // end of this test's first run.
+        g_Script.inputLocked = 0;
         ResetAlertHistory();
         Headless().recordingDialogs().debugLines.clear();
     }
