@@ -269,6 +269,7 @@ int WinMain(void* instance, void*, const char*, int showCmd)
     int32_t logoSoundPlayed = 0;
     plat::Platform& p = plat::P();
     p.LoopStarting();
+    p.Trace("loop start");
     while (g_Quit == 0) {
         if (g_Control.suspended != 0)
             WatchSuspendedCursor();

@@ -465,6 +465,7 @@ int32_t ui::LoadGame(int32_t slot)
         g_Map.name = "NULL";
         UnloadFrame("title_frame");
     }
+    plat::P().Trace("save read " + std::to_string(slot));
     if (startsPlay) {
         LoadFrame("main_frame");
         // The running script ends as at its "EOF", and so does every script

@@ -4,6 +4,7 @@
 #include "core/control.h"
 #include "core/game_state.h"
 #include "platform/gbk.h"
+#include "platform/platform.h"
 #include "script.h"
 #include "ui.h"
 #include "world/magic.h"
@@ -41,7 +42,9 @@ void ui::RunScriptAction(std::string text)
     // not it goes on into play.
     if (g_GameState == 1 && g_Script.running == 0)
         MagicKindsGameBegins();
-    g_Script.OpenScript(ActionTail(text));
+    const std::string name = ActionTail(text);
+    if (g_Script.OpenScript(name) == 1)
+        plat::P().Trace("ui script " + name);
 }
 
 namespace {

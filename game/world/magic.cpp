@@ -14,6 +14,7 @@
 #include "map.h"
 #include "monster.h"
 #include "platform/gbk.h"
+#include "platform/platform.h"
 #include "role.h"
 
 MagicCooldown g_MagicCooldown;
@@ -208,6 +209,8 @@ int32_t MagicKind::ReadFromScript(FILE* f)
     }
     CutSheet(k);
     g_MagicKinds.push_back(k);
+    if (plat::PlatformInstalled())
+        plat::P().Trace("magic list " + k.name);
     return 1;
 }
 
