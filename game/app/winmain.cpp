@@ -136,10 +136,9 @@ void RunStartState()
     if (g_GameState == 3 && g_Quit == 0) {
         // The start-up script lists for the game it plays, unless it ends on
         // the title; a game the title script began is not begun again.
-        MagicKindsStartUpBegins();
         g_Script.RunToEnd("gameinit");
         if (g_GameState == 3)
-            MagicKindsPlayBegins();
+            MagicKindsEvent(KindsEvent::PlayBegins);
     }
     TraceStateChange();
     if (g_GameState == 2 && g_Quit == 0)

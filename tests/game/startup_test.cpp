@@ -819,8 +819,8 @@ TEST(UiFrame, AMenuWithASlipInARecordOpensOnEveryEsc)
 TEST(MainLoop, EveryStartBeginsWithTheMagicKindsItLoadsAlone)
 {
     // The title's one button starts a new game, whose script reads the demo's
-    // magic kinds and goes back to the title; the player clicks it again and
-    // again. Each game has the kinds once, and their sheets once.
+    // magic kinds, begins play and goes back to the title; the player clicks
+    // it again and again. Each game has the kinds once, and their sheets once.
     constexpr int kStarts = 6;
     // What the game holds after each pass: the most kinds, and the most
     // copies of any one sheet, at any time.
@@ -856,7 +856,8 @@ TEST(MainLoop, EveryStartBeginsWithTheMagicKindsItLoadsAlone)
         WriteFile(root / "Script" / "title.jsr", "LaunchTitle()\r\nEOF\r\n");
         std::filesystem::copy_file(std::filesystem::path(TEV_DEMO_DIR) / "Script" / "MagicKindList.jsr",
                                    root / "Script" / "MagicKindList.jsr");
-        WriteFile(root / "Script" / "gameinit.jsr", "ReadAScriptFile(\"MagicKindList\")\r\nLaunchTitle()\r\nEOF\r\n");
+        WriteFile(root / "Script" / "gameinit.jsr",
+                  "ReadAScriptFile(\"MagicKindList\")\r\nLaunchGame()\r\nLaunchTitle()\r\nEOF\r\n");
     });
     EXPECT_EQ(r.result, 0);
     const std::string log = ReadFile(r.root / "log.txt");
