@@ -10,7 +10,9 @@
 # Uses the game tests of build/ (built here when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+search_seconds=600
+. tools/search_args.sh
 . tools/game_tests_built.sh
-export TEV_BOX_TAIL_SECONDS="${1:-600}" TEV_BOX_TAIL_SEED="${2:-$(date +%s)}"
+export TEV_BOX_TAIL_SECONDS="$seconds" TEV_BOX_TAIL_SEED="$seed"
 echo "box click tail search: ${TEV_BOX_TAIL_SECONDS} s from seed ${TEV_BOX_TAIL_SEED}"
 exec "$build/tests/tevgame_tests" --gtest_filter='BoxClickTail.KeepsBackWhatTheRuleGivesTheBox'

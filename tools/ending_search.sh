@@ -11,23 +11,16 @@
 # of build/ (brought up to date first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+search_takes_case=1
+. tools/search_args.sh
 build=${BUILD_DIR:-build}
-seconds=3600 seed=$(date +%s) case=
-if [ "${1:-}" = "--case" ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 --case 'events=...'" >&2; exit 2; }
-  case=$2
-else
-  seconds=${1:-$seconds} seed=${2:-$seed}
-  [[ $seconds =~ ^[0-9]+$ && $seed =~ ^[0-9]+$ ]] ||
-    { echo "$0: SECONDS and SEED are whole numbers, not \"$seconds\" \"$seed\"" >&2; exit 2; }
-fi
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --target tevlegend-headless demo
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 args=("$build/game/tevlegend-headless" "$build/demo" "$work")
-if [ -n "$case" ]; then
-  python3 tests/demo/ending_search.py "${args[@]}" --case "$case"
+if [ -n "$case_line" ]; then
+  python3 tests/demo/ending_search.py "${args[@]}" --case "$case_line"
 else
   echo "ending search: $seconds s from seed $seed"
   python3 tests/demo/ending_search.py "${args[@]}" --seeds tests/data/ending_seeds.txt --seconds "$seconds" --seed "$seed"

@@ -12,15 +12,13 @@
 # when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
-if [ ! -x "$build/tests/tevgame_tests" ]; then
-  [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$build" --target tevgame_tests
-fi
-if [ "${1:-}" = "--case" ]; then
-  export TEV_LIST_GEN_CASE="$2" TEV_LIST_GEN_SECONDS=0
+search_takes_case=1
+. tools/search_args.sh
+. tools/game_tests_built.sh
+if [ -n "$case_line" ]; then
+  export TEV_LIST_GEN_CASE="$case_line" TEV_LIST_GEN_SECONDS=0
 else
-  export TEV_LIST_GEN_SECONDS="${1:-3600}" TEV_LIST_GEN_SEED="${2:-$(date +%s)}"
+  export TEV_LIST_GEN_SECONDS="$seconds" TEV_LIST_GEN_SEED="$seed"
   echo "list reading search: ${TEV_LIST_GEN_SECONDS} s from seed ${TEV_LIST_GEN_SEED}"
 fi
 exec "$build/tests/tevgame_tests" --gtest_filter='ListReading.*'

@@ -141,10 +141,9 @@ void RunStartState()
     if (g_GameState == 3 && g_Quit == 0) {
         // The start-up script lists for the game it plays, unless it ends on
         // the title; a game the title script began is not begun again.
-        MagicKindsStartUpBegins();
         g_Script.RunToEnd("gameinit");
         if (g_GameState == 3)
-            MagicKindsPlayBegins();
+            MagicKindsEvent(KindsEvent::PlayBegins);
     }
     TraceStateChange();
     if (g_GameState == 2 && g_Quit == 0)
@@ -278,6 +277,7 @@ int WinMain(void* instance, void*, const char*, int showCmd)
     int32_t logoSoundPlayed = 0;
     plat::Platform& p = plat::P();
     p.LoopStarting();
+    p.Trace("loop start");
     while (g_Quit == 0) {
         if (g_Control.suspended != 0)
             WatchSuspendedCursor();

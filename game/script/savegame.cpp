@@ -462,6 +462,7 @@ int32_t ui::LoadGame(int32_t slot)
         g_Map.name = "NULL";
         UnloadFrame("title_frame");
     }
+    plat::P().Trace("save read " + std::to_string(slot));
     if (startsPlay) {
         LoadFrame("main_frame");
         // The running script ends as at its "EOF", and so does every script
@@ -470,7 +471,7 @@ int32_t ui::LoadGame(int32_t slot)
         const std::vector<ScriptFileInfo> callers = g_Script.callStack;
         if (g_Script.running == 1)
             g_Script.EndRun();
-        MagicKindsGameBegins();
+        MagicKindsEvent(KindsEvent::LoadBegins);
         g_Script.RunToEnd("MagicKindList");
         if (wasRunning && g_Script.OpenScript(runningName) == 1) {
             g_Script.SeekFile(runningAt);
@@ -481,7 +482,7 @@ int32_t ui::LoadGame(int32_t slot)
     } else {
         // A load in play begins a new game too, with the save's kinds as a
         // load from the title has them; the running script is left alone.
-        MagicKindsGameBegins();
+        MagicKindsEvent(KindsEvent::LoadBegins);
         script::RunToEndAside("MagicKindList");
     }
 

@@ -172,7 +172,7 @@ void script::LaunchTitle()
     g_TalkNpcIndex = -1;
     g_Monsters.clear();
     g_Magics.clear();
-    MagicKindsTitleReturns();
+    MagicKindsEvent(KindsEvent::TitleReturns);
     g_Sound.ReleaseAllWaves();
     Reset();
     // The ended game's clock scripts end with it: the next game opens its own
@@ -201,7 +201,7 @@ void script::ShowTextAtOnce()
 void script::LaunchGame()
 {
     if (g_GameState != 3)
-        MagicKindsPlayBegins();
+        MagicKindsEvent(KindsEvent::PlayBegins);
     g_GameState = 3;
     SkipLine(file);
 }

@@ -34,8 +34,9 @@ bool IsRecordKind(const std::string& word)
 // Reads a frame file record by record into fresh frames. A field that can't
 // be read ends the parse, and the caller then discards everything made,
 // unless it is a slip an element record can be passed over for: a field
-// left open to its line end, or a record one field short whose field would
-// come from the next record's line.
+// left open to its line end (or to the file's end), or a record one field
+// short whose field would come from the next record's line (or from beyond
+// the file's end).
 class FrameReader {
 public:
     FrameReader(ui& owner, FILE* file) : u_(owner), f_(file) {}
@@ -230,8 +231,14 @@ private:
                 }
                 continue;
             }
-            if (c == EOF)
-                return Cut();
+            if (c == EOF) {
+                // The file ends before the record's fields do, as if a
+                // record began on the next line: the record is short.
+                Fail(GBK("记录少了字段，文件已结束"));
+                errorLine_ = recordLine_;
+                slip_ = Slip::ShortRecord;
+                return false;
+            }
             if (c == ' ')
                 continue;
             if (begin == '0') {
@@ -243,11 +250,12 @@ private:
         }
         for (;;) {
             const int c = std::getc(f_);
-            if (c == EOF)
-                return Cut();
-            if (c == '\r') {
-                std::ungetc(c, f_);
-                Fail(GBK("有一个字段到行尾仍未结束"));
+            if (c == EOF || c == '\r') {
+                // Open to its line end, or to the file's end where the last
+                // line has none.
+                if (c == '\r')
+                    std::ungetc(c, f_);
+                Fail(c == EOF ? GBK("有一个字段到文件末尾仍未结束") : GBK("有一个字段到行尾仍未结束"));
                 slip_ = Slip::OpenField;
                 return false;
             }
@@ -262,12 +270,6 @@ private:
         u_.StripComment(out);
         u_.Trim(out);
         return true;
-    }
-
-    bool Cut()
-    {
-        Fail(GBK("文件在一个记录的中间结束"));
-        return false;
     }
 
     // The kind of slip the last failure was, if an element can be passed

@@ -4,6 +4,7 @@
 #include "core/control.h"
 #include "core/game_state.h"
 #include "platform/gbk.h"
+#include "platform/platform.h"
 #include "script.h"
 #include "ui.h"
 #include "world/magic.h"
@@ -37,11 +38,15 @@ void ui::DoAction(std::string action)
 
 void ui::RunScriptAction(std::string text)
 {
-    // A script the title begins (its START) begins a new game, whether or
-    // not it goes on into play.
-    if (g_GameState == 1 && g_Script.running == 0)
-        MagicKindsGameBegins();
-    g_Script.OpenScript(ActionTail(text));
+    const bool onTitle = g_GameState == 1;
+    const std::string name = ActionTail(text);
+    if (g_Script.OpenScript(name) != 1)
+        return;
+    plat::P().Trace("ui script " + name);
+    // A script run from the title, whatever script it replaced (a called
+    // one of the title's intro or clock script), lists for a game to come.
+    if (onTitle)
+        MagicKindsEvent(KindsEvent::TitleScriptRuns);
 }
 
 namespace {

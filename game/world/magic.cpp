@@ -15,6 +15,7 @@
 #include "map.h"
 #include "monster.h"
 #include "platform/gbk.h"
+#include "platform/platform.h"
 #include "role.h"
 
 MagicCooldown g_MagicCooldown;
@@ -23,32 +24,26 @@ MagicKind::~MagicKind() { Alert("~MagicKind"); }
 
 namespace {
 
-// A game's kinds are the first kinds (listed before the process's first game
-// began, by scripts that no START runs again), then its own start's, then
-// what its play adds. The list is cut back on the events that decide this:
-// a return to the title, a game begun, play begun by a run that is not a
-// START.
-//
 // How many kinds at the front of the list are the first kinds; unknown
-// until the process's first game begins.
+// until the process's first game begins, and until then every kind listed
+// stays (it may be one).
 std::optional<size_t> g_firstKinds;
-// Where the next game's own kinds begin, while a run that may begin it is
-// under way (a return to the title inside a run, start-up's own game).
-std::optional<size_t> g_nextGameFrom;
+// Where what was listed since the last boundary begins: the start of the
+// next game begun by play.
+size_t g_boundary = 0;
 // A game has begun and not yet returned to the title.
 bool g_gameOn = false;
 
 // A list emptied whole behind the bookkeeping's back (at shutdown, or by a
-// test) holds none of the kinds it counted.
+// test) holds none of the kinds it counted: the next game to begin is taken
+// as the process's first.
 void ForgetIfEmptied()
 {
     if (g_firstKinds && *g_firstKinds > g_MagicKinds.size()) {
         g_firstKinds.reset();
-        g_nextGameFrom.reset();
         g_gameOn = false;
     }
-    if (g_nextGameFrom && *g_nextGameFrom > g_MagicKinds.size())
-        g_nextGameFrom = g_MagicKinds.size();
+    g_boundary = std::min(g_boundary, g_MagicKinds.size());
 }
 
 // The picture number of a kind's sheet. Digits near the top of the number
@@ -97,57 +92,45 @@ void EraseKinds(size_t first, size_t last)
         CutSheet(k);
 }
 
-// A game begins whose own kinds start at `own`: what lay between the first
-// kinds and there (an ended game's, a run's that began none) goes.
-void BeginGameAt(size_t own)
-{
-    own = std::min(own, g_MagicKinds.size());
-    if (!g_firstKinds)
-        g_firstKinds = own;
-    g_nextGameFrom.reset();
-    g_gameOn = true;
-    EraseKinds(std::min(*g_firstKinds, own), own);
-}
-
 } // namespace
 
-void MagicKindsGameBegins()
+void MagicKindsEvent(KindsEvent e)
 {
     ForgetIfEmptied();
-    BeginGameAt(g_MagicKinds.size());
-}
-
-void MagicKindsTitleReturns()
-{
-    ForgetIfEmptied();
-    g_gameOn = false;
-    // Before any game began, what start-up listed stays: a run that ends on
-    // the title began no game, and its kinds are the first kinds.
-    if (g_firstKinds)
-        EraseKinds(*g_firstKinds, g_MagicKinds.size());
-    // The run going on may begin the next game with what it lists from here.
-    g_nextGameFrom = g_MagicKinds.size();
-}
-
-void MagicKindsStartUpBegins()
-{
-    ForgetIfEmptied();
-    if (!g_gameOn)
-        g_nextGameFrom = g_MagicKinds.size();
-}
-
-void MagicKindsPlayBegins()
-{
-    ForgetIfEmptied();
-    if (g_gameOn)
+    switch (e) {
+    case KindsEvent::TitleReturns:
+        g_gameOn = false;
+        [[fallthrough]];
+    case KindsEvent::TitleScriptRuns:
+        if (g_gameOn)
+            return;
+        // A boundary: what was listed since the first kinds (by an ended
+        // game, or by runs that began none) belongs to no game to come.
+        // Before the first game everything stays.
+        if (g_firstKinds)
+            EraseKinds(*g_firstKinds, g_MagicKinds.size());
+        g_boundary = g_MagicKinds.size();
         return;
-    BeginGameAt(g_nextGameFrom.value_or(g_MagicKinds.size()));
+    case KindsEvent::PlayBegins:
+        if (g_gameOn)
+            return;
+        if (!g_firstKinds)
+            g_firstKinds = g_boundary;
+        g_gameOn = true;
+        return;
+    case KindsEvent::LoadBegins:
+        if (!g_firstKinds)
+            g_firstKinds = g_MagicKinds.size();
+        EraseKinds(*g_firstKinds, g_MagicKinds.size());
+        g_gameOn = true;
+        return;
+    }
 }
 
 void DropMagicKinds()
 {
     g_firstKinds.reset();
-    g_nextGameFrom.reset();
+    g_boundary = 0;
     g_gameOn = false;
     EraseKinds(0, g_MagicKinds.size());
 }
@@ -210,6 +193,8 @@ int32_t MagicKind::ReadFromScript(FILE* f)
     }
     CutSheet(k);
     g_MagicKinds.push_back(k);
+    if (plat::PlatformInstalled())
+        plat::P().Trace("magic list " + k.name);
     return 1;
 }
 

@@ -105,26 +105,27 @@ extern MagicCooldown g_MagicCooldown;
 extern std::vector<MagicKind> g_MagicKinds;
 extern std::vector<Magic> g_Magics;
 
-// A game's kinds never depend on the games played before it in the process:
-// every game has the kinds listed before the process's first game began (by
-// start-up scripts that end on the title and the title script), then what
-// its start lists (the whole run that begins it, or a save's
-// "MagicKindList"), then what is added in play. The bookkeeping follows the
-// events that decide this, not where a script's run began.
-//
-// A game begins here, its own kinds listed from now on: a START from the
-// title, a load from the title, at start-up, in play or on the death notice.
-void MagicKindsGameBegins();
-// Back to the title: the game that was on ends and its kinds go; what is
-// listed from here may belong to a game that the running run begins next.
-void MagicKindsTitleReturns();
-// Start-up is about to run the start-up script of a game in play: what it
-// lists is that game's own, unless it ends on the title.
-void MagicKindsStartUpBegins();
-// Play begins (the game state turns to in-game): a game not yet begun, by a
-// run that is no START (a RETRY after its return to the title, the title
-// script, start-up), begins with what was listed for it.
-void MagicKindsPlayBegins();
+// A game's kinds never depend on the games played before it in the process.
+// They are the first kinds (what was listed before the process's first game
+// began, less that game's own start's), then its own start's (for a game
+// begun by play, what was listed since the last boundary before it began;
+// for a load, what its "MagicKindList" lists), then what its play adds. A
+// boundary is the process's start, a return to the title, or a click on the
+// title that runs a script while no game is on. The list follows these
+// events and nothing else (not where a script's run began):
+enum class KindsEvent {
+    // Back to the title (LaunchTitle): the game on ends, its kinds go.
+    TitleReturns,
+    // A click on the title ran a script: a boundary while no game is on.
+    TitleScriptRuns,
+    // Play begins (the state turns to in-game): a game begins unless one is
+    // on, with what was listed since the last boundary.
+    PlayBegins,
+    // A save was read: the game on ends and a game begins, with what its
+    // list lists from here.
+    LoadBegins,
+};
+void MagicKindsEvent(KindsEvent e);
 // Empties the list of kinds and releases the sheets they brought; the next
 // game to begin is taken as the process's first.
 void DropMagicKinds();

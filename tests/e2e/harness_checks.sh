@@ -223,20 +223,24 @@ check "the title with START looks as without the lines" \
 check "a click on START starts the game" "grep -q '^P4[5-9] .*script open gameinit' $work/l12t"
 
 # 13. A title frame with a slip inside a real record (a quote left open, a
-# typographic quote, a record one field short): the record is reported by
-# its line and left out, the rest of the frame loads, and a click on START
-# (where the frame puts it) starts the game.
-slip_check() { # what, line, reason, python edit of the line
+# typographic quote, a record one field short), also as the last record of a
+# file without "EOF": the record is reported by its line and left out, the
+# rest of the frame loads, and a click on START (where the frame puts it)
+# starts the game.
+slip_check() { # what, line, reason, python edit of the line[, the file's end after it: crlf or none]
   fresh
   crlf "0!" "1!" "0!" "1!" "0!" > "$work/game/config.jcf"
-  python3 - "$work/game/ui/title_frame.jui" "$4" <<'PY'
+  python3 - "$work/game/ui/title_frame.jui" "$4" "${5:-}" <<'PY'
 import sys
-path, edit = sys.argv[1], sys.argv[2]
+path, edit, end = sys.argv[1:4]
 lines = open(path, "rb").read().decode("gbk").split("\r\n")
 old, new = edit.split("=>")
 at = next(i for i, line in enumerate(lines) if old in line)
 lines[at] = lines[at].replace(old, new)
-open(path, "wb").write("\r\n".join(lines).encode("gbk"))
+text = "\r\n".join(lines)
+if end:
+    text = "\r\n".join(lines[:at + 1]) + ("\r\n" if end == "crlf" else "")
+open(path, "wb").write(text.encode("gbk"))
 PY
   timeout 60 "$H" --root "$work/game" --passes 80 --input "$work/in12" --log "$work/l13" >/dev/null 2>&1
   check "$1: exits 0" "[ $? -eq 0 ]"
@@ -251,6 +255,11 @@ slip_check "a text closed by a typographic quote" 4 "$open_field" '"驱逐魔王
 slip_check "a font face in typographic quotes" 4 "$open_field" '"宋体"=>“宋体”'
 slip_check "a flag without its closing quote" 3 "$open_field" '"ui_title_bg",0,0,0,0,640,480,0,0,640,480,"False"=>"ui_title_bg",0,0,0,0,640,480,0,0,640,480,"False'
 slip_check "a picture without its hover action" 3 '记录少了字段，下一行已是另一个记录' '"False","True","NULL","NULL","NULL"=>"False","True","NULL","NULL"'
+exit_actions='"d_sys_exitgame","NULL","NULL"'
+slip_check "the last button one field short, no EOF" 7 '记录少了字段，文件已结束' \
+  "$exit_actions=>\"d_sys_exitgame\",\"NULL\"" crlf
+slip_check "the last button's hover action open, no EOF nor line end" 7 '有一个字段到文件末尾仍未结束' \
+  "$exit_actions=>\"d_sys_exitgame\",\"NULL\",\"NULL" none
 
 echo "harness checks: $fails failed"
 [ $fails -eq 0 ]

@@ -7,7 +7,12 @@
 #   - a title script that lists the kinds and begins the game itself, whose
 #     start-up script lists none;
 #   - a start-up script (start state 3) that lists the kinds and ends on the
-#     title, whose START script lists none.
+#     title, whose START script lists none;
+#   - START clicked on the title while its intro (a script the title script
+#     calls) waits, after the intro listed the fireball; START's script lists
+#     the two other kinds. Then back to the title and START, a RETRY from the
+#     menu, or a load from the title of the game saved on the way back: the
+#     fireball is still kind 1.
 # The fireball's sound is a WAVE the sound buffer does not take, so each
 # cast of it says so on stderr: that line is what the cast is known by.
 set -u
@@ -15,7 +20,7 @@ G=${TEVLEGEND:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/common.sh"
-need_tools xvfb-run xdotool xlsfonts import convert python3 sox setsid cc
+need_tools xvfb-run xdotool xlsfonts openbox wmctrl import convert python3 sox setsid cc
 work_on_copy "$DEMO"
 frame_counter
 base=$work/game
@@ -53,6 +58,26 @@ folder startup_title
 sed -i '2s/^1!/3!/' "$work/startup_title/config.jcf"
 printf 'ReadAScriptFile("MagicKindList")\r\nLaunchTitle()\r\nEOF\r\n' > "$work/startup_title/Script/gameinit.jsr"
 sed -i 's/s_gameinit/s_newgame/' "$work/startup_title/ui/title_frame.jui"
+# The logo first, then the title script: the title, then an intro that
+# lists the fireball and waits 20 s. START's script lists the ice and the
+# thunder (as does the list a load runs); the door saves the game and goes
+# back to the title; the title's LOAD loads slot 1.
+intro() {
+  folder "$1"
+  local d="$work/$1"
+  sed -i '2s/^1!/0!/' "$d/config.jcf"
+  printf 'LaunchTitle()\r\nReadAScriptFile("intro")\r\nEOF\r\n' > "$d/Script/title.jsr"
+  printf 'ReadAScriptFile("firstlist")\r\nDelayTime(20000)\r\nEOF\r\n' > "$d/Script/intro.jsr"
+  { grep -a ',magic0,' "$DEMO/Script/MagicKindList.jsr"; printf 'EOF\r\n'; } > "$d/Script/firstlist.jsr"
+  { grep -a -e ',magic1,' -e ',magic2,' "$DEMO/Script/MagicKindList.jsr"; printf 'EOF\r\n'; } > "$d/Script/startlist.jsr"
+  cp "$d/Script/startlist.jsr" "$d/Script/MagicKindList.jsr"
+  sed -i 's/ReadAScriptFile("MagicKindList")/ReadAScriptFile("startlist")/' "$d/Script/gameinit.jsr"
+  printf 'SaveGame(1)\r\nLaunchTitle()\r\nEOF\r\n' > "$d/Script/door1.jsr"
+  sed -i 's/d_newui_selectload_frame/d_sys_loadgame_1/' "$d/ui/title_frame.jui"
+}
+intro intro_title
+intro intro_retry
+intro intro_load
 
 # The colour of a picture's pixel, and whether the screen shows it at a point.
 cat > "$work/pixel.py" <<'PY'
@@ -69,6 +94,7 @@ PY
 cat > "$work/run.sh" <<INNER
 . "$HERE/game_window.sh"
 R="$work/results"
+start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
 bmp=$base/Resource/bmp
 # Whether the screen shows pixel (\$4, \$5) of picture \$3 at (\$1, \$2)
 # (fails at once when the game has ended); shows: screenshots until it does,
@@ -84,7 +110,7 @@ shows() {
   game_ended=
   within \${6:-30} pixel_shown_or_ended \$1 \$2 \$3 \$4 \$5 && [ -z "\$game_ended" ]
 }
-title() { shows 320 100 ui_title_bg 320 100; }
+title() { shows 320 100 ui_title_bg 320 100 \${1:-30}; }
 dead_notice() { shows 150 140 ui_dead_panel 20 110 \${1:-30}; }
 menu() { shows 50 300 ui_menu_panel 20 220 \${1:-30}; }
 # Digit 1 and Ctrl, again and again until the fireball's cast is on stderr
@@ -141,6 +167,46 @@ start_in title_begins && {
   result "a title script that begins the game: 1 and Ctrl cast the fireball" casts_fireball
   stop_game title_begins
 }
+# START while the intro waits: clicked within 15 s of the title showing
+# (the intro waits 20 s after it).
+start_during_intro() {
+  title 60 || return 1
+  local shown=\$(now_ms)
+  click_at 160 314
+  [ \$((\$(now_ms) - shown)) -lt 15000 ]
+}
+# In play: the in-game frame's panel shows.
+playing() { shows 20 400 ui_main_panel 20 56; }
+# Once in play, north to the door, which saves the game and shows the title.
+door_to_title() {
+  playing || return 1
+  xdotool keydown w
+  title
+  local shown=\$?
+  xdotool keyup w
+  return \$shown
+}
+start_in intro_title && {
+  result "intro, back to the title: START during the intro" start_during_intro
+  result "intro, back to the title: the door shows the title" door_to_title
+  result "intro, back to the title: START" click_start
+  result "intro, back to the title, START: 1 and Ctrl cast the fireball" casts_fireball
+  stop_game intro_title
+}
+start_in intro_retry && {
+  result "intro, RETRY: START during the intro" start_during_intro
+  result "intro, RETRY: Esc opens the menu" "within 20 esc_menu"
+  result "intro, RETRY: RETRY" "click_away 150 438 menu"
+  result "intro, RETRY: 1 and Ctrl cast the fireball" casts_fireball
+  stop_game intro_retry
+}
+start_in intro_load && {
+  result "intro, load: START during the intro" start_during_intro
+  result "intro, load: the door saves and shows the title" door_to_title
+  result "intro, load: LOAD" "title && click_at 320 314"
+  result "intro, load: 1 and Ctrl cast the fireball" casts_fireball
+  stop_game intro_load
+}
 start_in startup_title && {
   result "a start-up that ends on the title: START" click_start
   result "a start-up that ends on the title: 1 and Ctrl cast the fireball" casts_fireball
@@ -149,10 +215,10 @@ start_in startup_title && {
 INNER
 
 rm -f "$work/results"
-run_in_x 400 1024x768
-check "five starts checked" "[ \$(grep -c '^ok: .*cast the fireball' '$work/results' 2>/dev/null) -eq 5 ]"
+run_in_x 600 1024x768
+check "eight starts checked" "[ \$(grep -c '^ok: .*cast the fireball' '$work/results' 2>/dev/null) -eq 8 ]"
 if [ $fails -ne 0 ]; then
-  for f in fresh death_retry menu_retry title_begins startup_title; do
+  for f in fresh death_retry menu_retry title_begins startup_title intro_title intro_retry intro_load; do
     echo "---- $f said:"; head -n 10 "$work/$f.out" 2>/dev/null
   done
 fi

@@ -636,6 +636,10 @@ struct FrameLineCase {
     std::vector<std::string> reports; // "<line number>：<text>" of each line reported
     std::vector<std::string> leftOut = {}; // "<line number>：<why>" of each element left out, in order
     std::vector<std::string> images = {"first"}; // the frame's pictures, in order
+    std::vector<std::string> strings = {"last"};  // the frame's texts, in order
+    // Set: the lines end the file, without its last text and "EOF", and
+    // this follows the last of them (its line end, or none).
+    const char* fileEnd = nullptr;
 };
 
 void PrintTo(const FrameLineCase& c, std::ostream* os) { *os << c.name; }
@@ -649,12 +653,14 @@ const std::string kAfter = "\"image\",9,\"after\",\"ui_border_top\",0,0,0,0,640,
                            "\"NULL\",\"NULL\"";
 const std::string kPictureFields = ",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\",\"NULL\",\"NULL\"";
 
+// A picture record one field short (without its hover action).
+const std::string kShortPicture =
+    "\"image\",8,\"short\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\",\"NULL\",\"NULL\"";
+
 // `n` picture records one field short, then a good one.
 std::vector<std::string> ManyShortRecords(int n)
 {
-    std::vector<std::string> lines(static_cast<size_t>(n),
-                                   "\"image\",8,\"short\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\","
-                                   "\"True\",\"NULL\",\"NULL\"");
+    std::vector<std::string> lines(static_cast<size_t>(n), kShortPicture);
     lines.push_back(kAfter);
     return lines;
 }
@@ -672,10 +678,11 @@ TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
     GameRun r = Start("0!\r\n3!\r\n0!\r\n1!\r\n0!\r\n", 2, nullptr, [&](auto& p) {
         const auto root = p.options().root;
         std::string file = "\"frame\",1,\"t\"\r\n\"image\",7,\"first\"" + kPictureFields + "\r\n";
-        for (const std::string& line : c.lines)
-            file += line + "\r\n";
-        file += "\"string\",3,\"last\",3,0,0,10,10,0,0,10,10,\"True\",\"True\",\"NULL\",\"NULL\",\"NULL\",\"t\",\"face\","
-                "12,0,\"False\",\"False\"\r\n\"EOF\"\r\n";
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            file += c.lines[i] + (c.fileEnd && i + 1 == c.lines.size() ? c.fileEnd : "\r\n");
+        if (!c.fileEnd)
+            file += "\"string\",3,\"last\",3,0,0,10,10,0,0,10,10,\"True\",\"True\",\"NULL\",\"NULL\",\"NULL\",\"t\","
+                    "\"face\",12,0,\"False\",\"False\"\r\n\"EOF\"\r\n";
         std::filesystem::create_directories(root / "ui");
         WriteFile(root / "ui" / "t.jui", G(file.c_str()));
         WriteFile(root / "Script" / "gameinit.jsr", "LoadUIFrame(\"t\")\r\nEOF\r\n");
@@ -688,8 +695,10 @@ TEST_P(FrameLineTable, UnreadableLinesAreReportedOneByOne)
     for (const UIIMAGEBOX& img : f.images)
         images.push_back(img.name);
     EXPECT_EQ(images, c.images);
-    ASSERT_EQ(f.strings.size(), 1u);
-    EXPECT_EQ(f.strings[0].name, "last");
+    std::vector<std::string> strings;
+    for (const UISTRINGBOX& text : f.strings)
+        strings.push_back(text.name);
+    EXPECT_EQ(strings, c.strings);
     std::vector<std::string> reports;
     for (const std::string& b : Boxes(r))
         if (b.rfind("UI文件", 0) == 0)
@@ -774,6 +783,31 @@ INSTANTIATE_TEST_SUITE_P(
                       {"first", "after"}},
         FrameLineCase{"MoreElementsLeftOutThanAreSaid", ManyShortRecords(23), {}, ShortRecordLines(23),
                       {"first", "after"}},
+        // The last record of a file without "EOF", one field short or with
+        // a quote left open to the file's end: named by its own line and
+        // left out, the records before it load.
+        FrameLineCase{"LastPictureOneFieldShortThenTheLineEnd",
+                      {kAfter, kShortPicture}, {}, {"4行：记录少了字段，文件已结束"}, {"first", "after"}, {}, "\r\n"},
+        FrameLineCase{"LastPictureOneFieldShortWithoutALineEnd",
+                      {kAfter, kShortPicture}, {}, {"4行：记录少了字段，文件已结束"}, {"first", "after"}, {}, ""},
+        FrameLineCase{"LastTextOneFieldShortAfterBlankLines",
+                      {kAfter, kHint + "\"驱逐魔王\",\"宋体\",18,13166320,\"False\"", "", ""},
+                      {}, {"4行：记录少了字段，文件已结束"}, {"first", "after"}, {}, "\r\n"},
+        FrameLineCase{"LastPictureWithItsHoverActionOpen",
+                      {kAfter, "\"image\",8,\"open\",\"ui_border_top\",0,0,0,0,640,23,0,0,640,23,\"False\",\"True\","
+                               "\"NULL\",\"NULL\",\"NULL"},
+                      {}, {"4行：有一个字段到文件末尾仍未结束"}, {"first", "after"}, {}, ""},
+        FrameLineCase{"LastTextWithItsLastFlagOpen",
+                      {kHint + "\"驱逐魔王\",\"宋体\",18,13166320,\"False\",\"False", },
+                      {}, {"3行：有一个字段到文件末尾仍未结束"}, {"first"}, {}, ""},
+        FrameLineCase{"LastPictureCutInItsNumbers",
+                      {kAfter, "\"image\",8,\"cut\",\"ui_border_top\",0,0,0,0,64"},
+                      {}, {"4行：有一个字段到文件末尾仍未结束"}, {"first", "after"}, {}, ""},
+        // A whole last record without "EOF" loads, with or without its line
+        // end.
+        FrameLineCase{"LastTextWholeWithoutALineEnd",
+                      {kHint + "\"驱逐魔王\",\"宋体\",18,13166320,\"False\",\"False\""},
+                      {}, {}, {"first"}, {"hint"}, ""},
         // A record written over two lines still reads: its second line
         // begins no record.
         FrameLineCase{"RecordOverTwoLines",
@@ -834,8 +868,8 @@ TEST(UiFrame, AMenuWithASlipInARecordOpensOnEveryEsc)
 TEST(MainLoop, EveryStartBeginsWithTheMagicKindsItLoadsAlone)
 {
     // The title's one button starts a new game, whose script reads the demo's
-    // magic kinds and goes back to the title; the player clicks it again and
-    // again. Each game has the kinds once, and their sheets once.
+    // magic kinds, begins play and goes back to the title; the player clicks
+    // it again and again. Each game has the kinds once, and their sheets once.
     constexpr int kStarts = 6;
     // What the game holds after each pass: the most kinds, and the most
     // copies of any one sheet, at any time.
@@ -871,7 +905,8 @@ TEST(MainLoop, EveryStartBeginsWithTheMagicKindsItLoadsAlone)
         WriteFile(root / "Script" / "title.jsr", "LaunchTitle()\r\nEOF\r\n");
         std::filesystem::copy_file(std::filesystem::path(TEV_DEMO_DIR) / "Script" / "MagicKindList.jsr",
                                    root / "Script" / "MagicKindList.jsr");
-        WriteFile(root / "Script" / "gameinit.jsr", "ReadAScriptFile(\"MagicKindList\")\r\nLaunchTitle()\r\nEOF\r\n");
+        WriteFile(root / "Script" / "gameinit.jsr",
+                  "ReadAScriptFile(\"MagicKindList\")\r\nLaunchGame()\r\nLaunchTitle()\r\nEOF\r\n");
     });
     EXPECT_EQ(r.result, 0);
     const std::string log = ReadFile(r.root / "log.txt");

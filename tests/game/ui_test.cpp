@@ -218,7 +218,6 @@ TEST_F(Ui, FrameFileWithTwoFramesCommentsAndOddRecords)
 TEST_F(Ui, DamagedFrameFilesLeaveTheStackAsItWas)
 {
     Open("base", {});
-    const std::string good = Image(El{.name = "x"});
     std::string manyFrames;
     struct Case {
         const char* what;
@@ -229,8 +228,11 @@ TEST_F(Ui, DamagedFrameFilesLeaveTheStackAsItWas)
     for (int i = 0; i < 70; ++i)
         huge += Frame("f" + std::to_string(i)) + "\r\n";
     const Case cases[] = {
-        {"cut inside a record", Frame("bad") + "\r\n" + good.substr(0, good.size() / 2),
-         "ui\\bad.jui第2行：文件在一个记录的中间结束"},
+        // The file's end inside the frame's own record: named by that
+        // record's line, not by the line after the file's last.
+        {"cut inside the frame record", "// the art\r\n\"frame\",1,\"ba", "ui\\bad.jui第2行：有一个字段到文件末尾仍未结束"},
+        {"the frame record's name missing at the file's end", "\"frame\",1,\r\n",
+         "ui\\bad.jui第1行：记录少了字段，文件已结束"},
         // Named by its line, which notes and blank lines before it set
         // apart from its place among the records. (An element record with
         // such a slip is only passed over: the frame's own can't be.)
