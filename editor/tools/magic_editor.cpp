@@ -554,20 +554,22 @@ bool MagicEditor::OpenMagicPicture(const QString& name)
         fr::msgBox(QStringLiteral("没有图片名，无法打开魔法图片。"));
         return false;
     }
-    const QString path =
-        fr::gameFile(gameFolder(), QStringLiteral("resource/bmp/") + name + QStringLiteral(".bmp"), error);
+    const QString path = fr::gameFile(gameFolder(), pictureName(name), error);
     if (path.isEmpty()) {
         fr::msgBox(error);
         return false;
     }
-    if (!fr::loadPicture(path, sheet, error, true)) {
-        fr::msgBox(QStringLiteral("无法打开魔法图片“%1”：%2").arg(name, error));
+    // A picture the game would refuse is refused here, with the game's
+    // reason: in the game it would raise a box and show no magic.
+    if (!fr::checkGameBmp(path, error) || !fr::loadPicture(path, sheet, error, true)) {
+        fr::msgBox(QStringLiteral("无法打开魔法图片“%1”：%2").arg(name, error) + readAs(name));
         return false;
     }
     MagicFileNameBox->setText(name);
     MagicPictureForm& f = tools_.MagicPicture.get();
     f.Picture1->setBoxSize(sheet.width(), sheet.height());
     f.Picture1->pic().setPicture(sheet);
+    f.sheetName = name;
     M.MagicSheetWidth = sheet.width();
     M.MagicSheetHeight = static_cast<int16_t>(sheet.height());
     MagicLargeWidthBox->setText(fr::numText(M.MagicSheetWidth));
@@ -584,23 +586,38 @@ void MagicEditor::Command6_Click()
     const QString file = fr::dialogs().openFile(Dialog1);
     if (file.isEmpty())
         return; // cancelled: nothing changes
-    const QString name = GetFileTitle(file);
+    // The name as the game will read it from the list.
+    const QString title = GetFileTitle(file);
+    const QString name = ValueAsTheGameReads(title);
     QByteArray gbk;
     const QString why = TypedValueProblem(name, gbk);
     if (!why.isEmpty()) {
         fr::msgBox(QStringLiteral("图片名“%1”%2，不能写入魔法列表；请换一个名字。").arg(name, why));
         return;
     }
+    if (name != title)
+        fr::msgBox(readAs(title).mid(1) + QStringLiteral("\n打开的是游戏会读取的图片 %1。")
+                                               .arg(fr::ci::resolve(gameFolder() + pictureName(name))));
+    // A picture refused leaves the sheet there was, and opens no window.
+    if (!OpenMagicPicture(name))
+        return;
     MagicPictureForm& f = tools_.MagicPicture.get();
     f.show();
     f.raise();
-    OpenMagicPicture(name);
 }
 
 void MagicEditor::Command3_Click()
 {
     if (!(M.MagicSheetWidth > 0 && M.MagicSheetHeight > 0))
         return;
+    // The picture window unloaded by its close box (or holding another
+    // sheet) gets the picture named in the panel again; a picture that can
+    // no longer be opened is said, and no empty window shows.
+    const MagicPictureForm* open = tools_.MagicPicture.peek();
+    if (!open || open->Picture1->pic().picture().isNull() || open->sheetName != MagicFileNameBox->text()) {
+        if (!OpenMagicPicture(MagicFileNameBox->text()))
+            return;
+    }
     AnimiCol = 0;
     AnimiRow = 0;
     Timer1.setEnabled(false);
@@ -697,7 +714,9 @@ void MagicEditor::Command9_Click()
     const QString file = fr::dialogs().openFile(Dialog1);
     if (file.isEmpty())
         return; // cancelled: the box keeps its sound
-    const QString name = StripExtension(GetFileName(file));
+    // The name as the game will read it from the list: the file it plays.
+    const QString chosenName = StripExtension(GetFileName(file));
+    const QString name = ValueAsTheGameReads(chosenName);
     QByteArray gbk;
     const QString why = TypedValueProblem(name, gbk);
     if (!why.isEmpty()) {
@@ -727,6 +746,7 @@ void MagicEditor::Command9_Click()
         const QString question =
             QStringLiteral("游戏只从 %1 读取这个声音，选择的文件 %2 不在那里，游戏找不到它。\n")
                 .arg(where, file) +
+            (name != chosenName ? readAs(chosenName).mid(1) + QLatin1Char('\n') : QString()) +
             (replaces ? QStringLiteral("那里已有另一个同名的声音文件。是否用选择的文件替换它？")
                       : QStringLiteral("是否把选择的文件复制到那里？"));
         const int style = fr::vbYesNo | fr::vbQuestion | (replaces ? fr::vbDefaultButton2 : 0);
@@ -742,7 +762,20 @@ void MagicEditor::Command9_Click()
 
 QString MagicEditor::soundName(const QString& name)
 {
-    return QStringLiteral("resource/wav/") + name + QStringLiteral(".wav");
+    return QStringLiteral("resource/wav/") + ValueAsTheGameReads(name) + QStringLiteral(".wav");
+}
+
+QString MagicEditor::pictureName(const QString& name)
+{
+    return QStringLiteral("resource/bmp/") + ValueAsTheGameReads(name) + QStringLiteral(".bmp");
+}
+
+QString MagicEditor::readAs(const QString& name)
+{
+    const QString read = ValueAsTheGameReads(name);
+    if (read == name)
+        return {};
+    return QStringLiteral("\n游戏从魔法列表读名字时去掉两端的空格（以及“//”后的注释），“%1”读作“%2”。").arg(name, read);
 }
 
 bool MagicEditor::isTheFileTheGameReads(const QString& chosen, const QString& target, const QByteArray& bytes)

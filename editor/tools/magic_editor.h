@@ -122,8 +122,13 @@ private:
     void recordToPanel(const MagicRec& r);
     QString gameFolder() const;
     QString listPath() const;
-    // The name of the sound `name` as the game builds it, in its folder.
+    // The file of the sound or the picture `name` as the game builds it
+    // from the list, in its folder.
     static QString soundName(const QString& name);
+    static QString pictureName(const QString& name);
+    // When the game reads `name` from the list as another name: a line
+    // (starting with a line break) that says so; else nothing.
+    static QString readAs(const QString& name);
     // Whether `chosen`, whose bytes are `bytes`, is the sound the game will
     // play from `target`: the same file, or one with the same bytes.
     static bool isTheFileTheGameReads(const QString& chosen, const QString& target, const QByteArray& bytes);
@@ -160,6 +165,8 @@ public:
     QScrollBar* VScroll1 = nullptr;
     // The frame selection, in pixels of the sheet.
     QRect Shape1;
+    // The name of the picture the sheet was opened by.
+    QString sheetName;
 
 private:
     QString sizeCaption() const;
