@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -120,8 +121,18 @@ void MagicEditor::buildControls()
     QObject::connect(Menu_Exit, &QAction::triggered, this, fr::guard([this](bool) { Menu_Exit_Click(); }));
     menuBar()->addAction(QStringLiteral("帮助"))->setObjectName(QStringLiteral("Menu_Help"));
 
-    auto* c = new QWidget(this);
-    setCentralWidget(c);
+    // The list, the panel and the preview scroll where the window is smaller
+    // than they are (a small screen); the row of buttons and the status
+    // line below them stay in sight at the window's foot.
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    Body = new QScrollArea(central);
+    Body->setObjectName(QStringLiteral("Body"));
+    Body->setFrameShape(QFrame::NoFrame);
+    Body->viewport()->setBackgroundRole(QPalette::Window);
+    auto* c = new QWidget;
+    Body->setWidget(c);
+    Bar = new QWidget(central);
     auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
@@ -209,21 +220,20 @@ void MagicEditor::buildControls()
             AnimiMagicPicture_Click();
     };
 
-    const int bar = 548;
-    Label11 = new QLabel(QStringLiteral("当前编辑魔法:"), c);
-    Label11->setGeometry(8, bar, 90, 26);
-    Label12 = new QLabel(QStringLiteral("0"), c);
-    named(Label12, "Label12")->setGeometry(100, bar, 40, 26);
-    Command1 = button("Command1", QStringLiteral("保存数据"), c, 146, bar, 84);
-    Command4 = button("Command4", QStringLiteral("添加数据"), c, 236, bar, 84);
-    Command5 = button("Command5", QStringLiteral("删除数据"), c, 326, bar, 84);
-    Command7 = button("Command7", QStringLiteral("加入到脚本"), c, 416, bar, 96);
-    Command8 = button("Command8", QStringLiteral("返回"), c, 518, bar, 70);
-    Command2 = button("Command2", Play, c, 664, bar, 96);
-    Label10 = new QLabel(QStringLiteral("0"), c);
-    named(Label10, "Label10")->setGeometry(768, bar, 60, 26);
-    InfoLabel = new QLabel(c);
-    named(InfoLabel, "InfoLabel")->setGeometry(8, bar + 32, 820, 22);
+    Label11 = new QLabel(QStringLiteral("当前编辑魔法:"), Bar);
+    Label11->setGeometry(8, 0, 90, 26);
+    Label12 = new QLabel(QStringLiteral("0"), Bar);
+    named(Label12, "Label12")->setGeometry(100, 0, 40, 26);
+    Command1 = button("Command1", QStringLiteral("保存数据"), Bar, 146, 0, 84);
+    Command4 = button("Command4", QStringLiteral("添加数据"), Bar, 236, 0, 84);
+    Command5 = button("Command5", QStringLiteral("删除数据"), Bar, 326, 0, 84);
+    Command7 = button("Command7", QStringLiteral("加入到脚本"), Bar, 416, 0, 96);
+    Command8 = button("Command8", QStringLiteral("返回"), Bar, 518, 0, 70);
+    Command2 = button("Command2", Play, Bar, 664, 0, 96);
+    Label10 = new QLabel(QStringLiteral("0"), Bar);
+    named(Label10, "Label10")->setGeometry(768, 0, 60, 26);
+    InfoLabel = new QLabel(Bar);
+    named(InfoLabel, "InfoLabel")->setGeometry(8, 32, 820, 22);
 
     auto click = [this](QPushButton* b, void (MagicEditor::*f)()) {
         QObject::connect(b, &QPushButton::clicked, this, fr::guard([this, f](bool) { (this->*f)(); }));
@@ -239,6 +249,33 @@ void MagicEditor::buildControls()
     click(Command9, &MagicEditor::Command9_Click);
     click(Command10, &MagicEditor::Command10_Click);
     resize(1000, 640);
+}
+
+namespace {
+// Where the row of buttons stands below the panel, and its height with the
+// status line.
+constexpr int BarTop = 548, BarHeight = 56;
+} // namespace
+
+void MagicEditor::formResize()
+{
+    QWidget* c = centralWidget();
+    const int top = std::max(0, std::min(BarTop, c->height() - BarHeight));
+    Body->setGeometry(0, 0, c->width(), top);
+    Bar->setGeometry(0, top, c->width(), BarHeight);
+    // In a narrow window the play button and the frame number close up to
+    // the other buttons, and the status line takes the width there is.
+    Command2->move(std::clamp(c->width() - 172, 596, 664), 0);
+    Label10->move(Command2->x() + 104, 0);
+    InfoLabel->resize(std::clamp(c->width() - 16, 0, 820), InfoLabel->height());
+    fitBody();
+}
+
+void MagicEditor::fitBody()
+{
+    QWidget* body = Body->widget();
+    const QRect used = body->childrenRect();
+    body->resize(used.right() + 9, used.bottom() + 5);
 }
 
 QString MagicEditor::gameFolder() const
@@ -312,6 +349,7 @@ void MagicEditor::formLoad()
     MagicAnimiTypeBox->addItems({QStringLiteral("shoot"), QStringLiteral("circle"), QStringLiteral("fall")});
     MagicAnimiTypeBox->setCurrentIndex(0);
     Timer2.setEnabled(true);
+    formResize();
 }
 
 void MagicEditor::formUnload()
@@ -425,6 +463,7 @@ void MagicEditor::SetUpPreview()
     drawFrame(SinglePicture, 0, 0, w, h);
     SinglePicture->setEnabled(true);
     AnimiMagicPicture->setEnabled(true);
+    fitBody();
 }
 
 void MagicEditor::drawFrame(fr::PicBox* box, int sx, int sy, int w, int h)

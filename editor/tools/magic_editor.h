@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QScrollArea;
 class QScrollBar;
 
 namespace tilesmith {
@@ -26,6 +27,7 @@ public:
     ~MagicEditor() override;
 
     void formLoad() override;
+    void formResize() override;
     void formUnload() override;
 
     // Record `index` (0..50) to the values of a free record.
@@ -67,6 +69,10 @@ public:
     void SetUpPreview();
 
     // ---- Controls -----------------------------------------------------------
+    // The list, the panel and the preview, scrolled in a small window; the
+    // buttons' row and the status line below it.
+    QScrollArea* Body = nullptr;
+    QWidget* Bar = nullptr;
     QGroupBox* Frame2 = nullptr; // "魔法列表"
     ListBox* List1 = nullptr;
     QLabel* Label15 = nullptr;
@@ -133,6 +139,8 @@ private:
     // play from `target`: the same file, or one with the same bytes.
     static bool isTheFileTheGameReads(const QString& chosen, const QString& target, const QByteArray& bytes);
     void showCount();
+    // The scrolled part sized to what it holds.
+    void fitBody();
     void drawFrame(fr::PicBox* box, int sx, int sy, int w, int h);
     void buildControls();
 

@@ -58,13 +58,19 @@ named_boxes() { xdotool search --onlyvisible --name '^tilesmith$' 2>/dev/null | 
 # Whether a box or dialog is shown that is not in the list $1; sets $dialog.
 new_box() { dialog=$(comm -13 <(echo "$1") <(named_boxes) | head -1); [ -n "$dialog" ]; }
 # The command $1... run (a click on a button that opens a file dialog), then
-# the dialog waited for up to 20 s, brought to the front and painted; sets
-# $dialog.
+# the dialog waited for, brought to the front and painted; sets $dialog. A
+# click that comes while the editor still ends the last dialog is lost now
+# and then: as a hand would, the command is run again when no dialog has
+# come 5 s after it (a dialog already up keeps its window's clicks), three
+# times at most.
 opens_dialog() {
-  local before
+  local before try
   before=$(named_boxes)
-  "$@"
-  within 20 new_box "$before" || return 1
+  for try in 1 2 3; do
+    "$@"
+    within 5 new_box "$before" && break
+  done
+  [ -n "$dialog" ] || return 1
   xdotool windowactivate --sync "$dialog" 2>/dev/null
   within 10 painted "$dialog"
 }
