@@ -167,6 +167,7 @@ void MagicEditor::buildControls()
         l->setGeometry(8 + col * colW, 22 + row * rowH, labelW, 24);
         box->setParent(Frame1);
         box->setGeometry(8 + col * colW + labelW, 22 + row * rowH, boxW, 24);
+        panelSlots_.emplace_back(l, box);
         ++slot;
     };
     MagicFileNameBox = new QLabel;
@@ -261,6 +262,8 @@ void MagicEditor::formResize()
 {
     QWidget* c = centralWidget();
     const int top = std::max(0, std::min(BarTop, c->height() - BarHeight));
+    // A short window draws the panel's rows closer together first.
+    layOutPanel(std::clamp((top - 85) / 17, 24, 27));
     Body->setGeometry(0, 0, c->width(), top);
     Bar->setGeometry(0, top, c->width(), BarHeight);
     // In a narrow window the play button and the frame number close up to
@@ -269,6 +272,27 @@ void MagicEditor::formResize()
     Label10->move(Command2->x() + 104, 0);
     InfoLabel->resize(std::clamp(c->width() - 16, 0, 820), InfoLabel->height());
     fitBody();
+}
+
+void MagicEditor::layOutPanel(int rowH)
+{
+    if (rowH == rowH_)
+        return;
+    rowH_ = rowH;
+    for (size_t i = 0; i < panelSlots_.size(); ++i) {
+        const int y = 22 + int(i % 17) * rowH;
+        for (QWidget* w : {panelSlots_[i].first, panelSlots_[i].second})
+            w->setGeometry(w->x(), y, w->width(), std::min(24, rowH - 2));
+    }
+    const int buttons = 22 + 17 * rowH + 12;
+    for (QPushButton* b : {Command6, Command3, Command9, Command10})
+        b->move(b->x(), buttons);
+    const int frameH = buttons + 26 + 17;
+    Frame1->resize(Frame1->width(), frameH);
+    Frame2->resize(Frame2->width(), frameH);
+    List1->resize(List1->width(), frameH - 60);
+    Label15->move(Label15->x(), frameH - 32);
+    Label16->move(Label16->x(), frameH - 32);
 }
 
 void MagicEditor::fitBody()

@@ -14,6 +14,9 @@
 
 #include <QMainWindow>
 
+#include <utility>
+#include <vector>
+
 class QComboBox;
 class QGroupBox;
 class QScrollArea;
@@ -141,8 +144,15 @@ private:
     void showCount();
     // The scrolled part sized to what it holds.
     void fitBody();
+    // The panel's rows `rowH` pixels apart (27 unless the window is short),
+    // the buttons under them and both frames as tall as they need.
+    void layOutPanel(int rowH);
     void drawFrame(fr::PicBox* box, int sx, int sy, int w, int h);
     void buildControls();
+
+    // The panel's labels and boxes, slot by slot, and their rows' pitch.
+    std::vector<std::pair<QWidget*, QWidget*>> panelSlots_;
+    int rowH_ = 27;
 
     Module1& M;
     ToolFormsImpl& tools_;

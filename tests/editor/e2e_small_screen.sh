@@ -6,8 +6,9 @@
 # - the map window: its horizontal scroll bar's right arrow scrolls the map;
 # - the script editor (Space): its bottom row's 返回 brings the map window
 #   back;
-# - the magic editor (F3 in the script editor): its bottom row's 返回 brings
-#   the script editor back.
+# - the magic editor (F3 in the script editor): 选择 under its panel opens
+#   the sound's file dialog, and its bottom row's 返回 brings the script
+#   editor back.
 set -u
 T=${TILESMITH:?}
 DEMO=${TEV_DEMO_DIR:?}
@@ -85,6 +86,17 @@ within 10 painted "\$magic"
 fits "magic editor" "\$magic"
 # 返回 in the row of buttons 548 pixels below the menu bar, or at the foot
 # of a shorter window, 43 pixels above it.
+# 选择 under the panel's second column opens its file dialog: at (474, 535)
+# below the menu bar, or at (474, 484) where the 800x600 screen draws the
+# panel's rows closer together.
+by=\$([ \$h -lt 600 ] && echo 484 || echo 535)
+if on_screen "\$magic" 474 \$by && opens_dialog click_in "\$magic" 474 \$by; then
+  say "ok \${sw}x\$sh: the magic editor's 选择 opens its dialog"
+  xdotool key Escape
+  closes "\$dialog" || say "FAIL \${sw}x\$sh: Esc left the dialog open"
+else
+  say "FAIL \${sw}x\$sh: the magic editor's 选择 opened no dialog"
+fi
 goes_back "magic editor" "\$magic" 553 \$((h - 43 < 586 ? h - 43 : 586)) "script editor" "\$se"
 exit 0
 INNER
