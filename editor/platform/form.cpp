@@ -189,9 +189,9 @@ void whenFramed(QWidget* w, std::function<void()> fn)
     QWindow* window = w->windowHandle();
     if (!window || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
-    auto* watch = new FramingWatch(w, std::move(fn));
-    window->installEventFilter(watch);
-    watch->check();
+    // Only what the platform says after the window is mapped counts: a
+    // frame known before is the one of its last showing.
+    window->installEventFilter(new FramingWatch(w, std::move(fn)));
 }
 
 void formGone(Form* f)
