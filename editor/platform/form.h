@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QMoveEvent>
 #include <QMargins>
 #include <QPointer>
 #include <QRect>
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace fr {
 
@@ -39,6 +41,20 @@ public:
     void hideAndShow();
 };
 
+// Where a window stood when it was last hidden: its client area on the
+// screen in its normal state (neither maximized nor full screen), and
+// whether it was maximized or full screen then.
+struct WindowPlace {
+    QRect normal;
+    Qt::WindowStates state;
+    bool known() const { return normal.isValid(); }
+};
+
+// The frame a window manager puts around the top-level window `w` (its
+// title bar and borders): none before it is framed, and none on the
+// offscreen platform, which reports a frame that nothing draws.
+QMargins windowFrame(const QWidget& w);
+
 namespace detail {
 // A window shown again with no position of its own is placed anew by a
 // window manager (at the screen's centre or a free corner), wherever the
@@ -46,12 +62,30 @@ namespace detail {
 // when it was hidden (`kept`, its client area on the screen), as its own
 // explicit position, so it comes back where it stood.
 void keepPlace(QWidget* w, const QRect& kept);
-} // namespace detail
 
-// The frame a window manager puts around the top-level window `w` (its
-// title bar and borders): none before it is framed, and none on the
-// offscreen platform, which reports a frame that nothing draws.
-QMargins windowFrame(const QWidget& w);
+// The client area `want` of a window framed by `frame`, made smaller where
+// its frame would not fit `area` (never below `minimum`) and, with `move`,
+// moved so that its frame lies inside `area` (its top-left corner first,
+// where even the smallest size does not fit).
+QRect fitInside(const QRect& want, const QMargins& frame, const QRect& area, const QSize& minimum, bool move);
+
+// Every form's window passes here on its way to the screen, so every
+// window opens inside the screen's work area. `place` (when given) becomes
+// its normal geometry, as its own position; then its normal geometry is
+// fitted to the work area with the frame the window manager puts around the
+// program's windows (the last one seen). A window with no position of its
+// own is only made smaller: the window manager places it. Returns the
+// place's state (maximized, full screen), which the window takes once it is
+// framed: a window manager keeps the normal size of a window that it
+// maximizes on screen, while one mapped maximized has none to go back to.
+Qt::WindowStates placeForShow(QWidget* w, const WindowPlace* place);
+// Once a shown window is framed: its frame fitted to the work area. False
+// while the frame is not known yet.
+bool fitFramed(QWidget* w);
+// Calls `fn` once, from the event loop, when the window manager has framed
+// the shown window `w` (its frame is known); never when `w` hides first.
+void whenFramed(QWidget* w, std::function<void()> fn);
+} // namespace detail
 
 namespace detail {
 // Called when a form's window becomes active or is shown; fires
@@ -69,24 +103,53 @@ public:
     ~FormWindow() override { detail::formGone(this); }
     QWidget* formWidget() override { return this; }
 
-    // Hidden and shown again, the form keeps its place and size.
+    // Hidden and shown again, the form keeps its place, its normal size and
+    // its state (maximized or not); whenever it shows, it opens inside the
+    // screen's work area.
     void setVisible(bool visible) override
     {
         if (this->isWindow()) {
-            if (!visible && this->isVisible())
-                kept_ = this->geometry();
-            else if (visible && !this->isVisible() && kept_.isValid())
-                detail::keepPlace(this, kept_);
+            if (!visible && this->isVisible()) {
+                place_->normal = normal_.isValid() ? normal_ : this->geometry();
+                place_->state = this->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+                hidden_ = true;
+            } else if (visible && !this->isVisible()) {
+                const Qt::WindowStates later =
+                    detail::placeForShow(this, hidden_ && place_->known() ? place_.get() : nullptr);
+                normal_ = this->geometry();
+                Base::setVisible(true);
+                detail::whenFramed(this, [this, later] { framed(later); });
+                return;
+            }
         }
         Base::setVisible(visible);
+    }
+
+    // Where the window stood, kept beyond this form by its owner (a FormRef
+    // hands every form it loads the same one): a form loaded again comes
+    // back where the last one stood, as it was (maximized or not).
+    void sharePlace(std::shared_ptr<WindowPlace> place)
+    {
+        place_ = std::move(place);
+        if (!this->isVisible() && place_->known()) {
+            this->setGeometry(place_->normal);
+            this->setWindowState((this->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) |
+                                 place_->state);
+        }
     }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
     {
         Base::resizeEvent(e);
+        placeChanged();
         if (!(this->windowState() & Qt::WindowMinimized))
             guarded([this] { formResize(); });
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        Base::moveEvent(e);
+        placeChanged();
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -115,7 +178,31 @@ protected:
     }
 
 private:
-    QRect kept_; // where the window stood when it was last hidden
+    // The shown window's normal geometry follows every move and resize made
+    // in its normal state.
+    void placeChanged()
+    {
+        if (!this->isWindow() || !this->isVisible() ||
+            (this->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        normal_ = this->geometry();
+    }
+
+    // Framed after a show: the frame fitted to the work area, then the
+    // state the window comes back in.
+    void framed(Qt::WindowStates state)
+    {
+        if (this->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+            return;
+        detail::fitFramed(this);
+        normal_ = this->geometry();
+        if (state)
+            this->setWindowState(this->windowState() | state);
+    }
+
+    std::shared_ptr<WindowPlace> place_ = std::make_shared<WindowPlace>();
+    QRect normal_;
+    bool hidden_ = false; // hidden since it was shown: it comes back at place_
 };
 
 // A form created on first use: get() creates it and runs its load handler;
@@ -134,6 +221,8 @@ public:
         if (!form_) {
             form_ = make_();
             ++loads_;
+            if constexpr (requires(T& f) { f.sharePlace(place_); })
+                form_->sharePlace(place_);
             form_->formLoad();
         }
         return *form_;
@@ -156,6 +245,8 @@ private:
     Factory make_;
     QPointer<T> form_;
     int loads_ = 0;
+    // Where the form's window stood, through every load and unload.
+    std::shared_ptr<WindowPlace> place_ = std::make_shared<WindowPlace>();
 };
 
 } // namespace fr

@@ -3,6 +3,9 @@
 #include "paths.h"
 
 #include "blit.h"
+// The game's own BMP reader (game/platform): a picture passes here exactly
+// when the game would load it.
+#include "bmp.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -1017,6 +1020,22 @@ bool loadPicture(const QString& path, QImage& out, QString& error, bool bmpOnly)
     }
     out = img.convertToFormat(QImage::Format_RGB32);
     return true;
+}
+
+bool checkGameBmp(const QString& path, QString& error)
+{
+    const QString real = ci::resolve(path);
+    const plat::BmpResult r = plat::LoadBmp565(std::filesystem::path(QFile::encodeName(real).toStdString()));
+    if (r.error == plat::BmpError::None)
+        return true;
+    // The game's report: its missing file, or the surface it could not make.
+    const QString report = r.error == plat::BmpError::Missing ? QStringLiteral("加载BMP出错！文件不存在!")
+                                                                : QStringLiteral("建立幕后区CreatePicture失败!");
+    error = QStringLiteral("游戏不能读取图片%1：%2（%3）").arg(real, report, QString::fromUtf8(plat::BmpErrorWords(r.error)));
+    // Beyond the caps (not run-length data too short for its size): the caps.
+    if (r.error == plat::BmpError::TooLarge && r.detail.find("cap") != std::string::npos)
+        error += QStringLiteral("\n游戏读取的图片每边最多%1像素，共最多%2像素。").arg(plat::kMaxBmpSide).arg(plat::kMaxBmpPixels);
+    return false;
 }
 
 } // namespace fr

@@ -174,4 +174,10 @@ private:
 // taken). On failure `error` names the path.
 bool loadPicture(const QString& path, QImage& out, QString& error, bool bmpOnly = false);
 
+// Checks that `path` names a picture the game will load: the game's own BMP
+// reader takes it (its sizes, depths, compressions and size caps). False
+// otherwise, with the reason in `error` (Chinese, naming the file, in the
+// words of the game's report).
+bool checkGameBmp(const QString& path, QString& error);
+
 } // namespace fr

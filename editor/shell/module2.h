@@ -51,6 +51,11 @@ QString QuotedTextProblem(const QByteArray& gbk);
 // The same for typed text, which must also have a GBK form (`gbk` gets it);
 // `quoted` for text that is only ever written in double quotes.
 QString TypedValueProblem(const QString& text, QByteArray& gbk, bool quoted = false);
+// A value of a list statement (the name of a magic kind's picture or sound)
+// as the game reads it from between its commas: cut at "//", without the
+// spaces at its ends (the game's own rule, shared with it). A name a map
+// maker chose becomes this, the name of the file the game will look for.
+QString ValueAsTheGameReads(const QString& value);
 
 // ---- Placement lists -------------------------------------------------------
 

@@ -3,7 +3,11 @@
 #include "platform/gbk.h"
 #include "platform/paths.h"
 
+// The game's rules for reading a script's values.
+#include "script_lines.h"
+
 #include <cstring>
+#include <string>
 
 namespace tilesmith {
 
@@ -159,6 +163,17 @@ QString QuotedTextProblem(const QByteArray& gbk)
     if (gbk.contains('"'))
         return QStringLiteral("含有双引号");
     return {};
+}
+
+QString ValueAsTheGameReads(const QString& value)
+{
+    QByteArray bytes;
+    if (!fr::gbk::encode(value, bytes))
+        return value; // refused before it reaches a list (no GBK form)
+    std::string read = bytes.toStdString();
+    scriptlines::StripComment(read);
+    scriptlines::Trim(read);
+    return fr::gbk::decode(QByteArray::fromStdString(read));
 }
 
 QString TypedValueProblem(const QString& text, QByteArray& gbk, bool quoted)

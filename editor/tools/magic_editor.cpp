@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -120,8 +121,18 @@ void MagicEditor::buildControls()
     QObject::connect(Menu_Exit, &QAction::triggered, this, fr::guard([this](bool) { Menu_Exit_Click(); }));
     menuBar()->addAction(QStringLiteral("帮助"))->setObjectName(QStringLiteral("Menu_Help"));
 
-    auto* c = new QWidget(this);
-    setCentralWidget(c);
+    // The list, the panel and the preview scroll where the window is smaller
+    // than they are (a small screen); the row of buttons and the status
+    // line below them stay in sight at the window's foot.
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    Body = new QScrollArea(central);
+    Body->setObjectName(QStringLiteral("Body"));
+    Body->setFrameShape(QFrame::NoFrame);
+    Body->viewport()->setBackgroundRole(QPalette::Window);
+    auto* c = new QWidget;
+    Body->setWidget(c);
+    Bar = new QWidget(central);
     auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
@@ -156,6 +167,7 @@ void MagicEditor::buildControls()
         l->setGeometry(8 + col * colW, 22 + row * rowH, labelW, 24);
         box->setParent(Frame1);
         box->setGeometry(8 + col * colW + labelW, 22 + row * rowH, boxW, 24);
+        panelSlots_.emplace_back(l, box);
         ++slot;
     };
     MagicFileNameBox = new QLabel;
@@ -209,21 +221,20 @@ void MagicEditor::buildControls()
             AnimiMagicPicture_Click();
     };
 
-    const int bar = 548;
-    Label11 = new QLabel(QStringLiteral("当前编辑魔法:"), c);
-    Label11->setGeometry(8, bar, 90, 26);
-    Label12 = new QLabel(QStringLiteral("0"), c);
-    named(Label12, "Label12")->setGeometry(100, bar, 40, 26);
-    Command1 = button("Command1", QStringLiteral("保存数据"), c, 146, bar, 84);
-    Command4 = button("Command4", QStringLiteral("添加数据"), c, 236, bar, 84);
-    Command5 = button("Command5", QStringLiteral("删除数据"), c, 326, bar, 84);
-    Command7 = button("Command7", QStringLiteral("加入到脚本"), c, 416, bar, 96);
-    Command8 = button("Command8", QStringLiteral("返回"), c, 518, bar, 70);
-    Command2 = button("Command2", Play, c, 664, bar, 96);
-    Label10 = new QLabel(QStringLiteral("0"), c);
-    named(Label10, "Label10")->setGeometry(768, bar, 60, 26);
-    InfoLabel = new QLabel(c);
-    named(InfoLabel, "InfoLabel")->setGeometry(8, bar + 32, 820, 22);
+    Label11 = new QLabel(QStringLiteral("当前编辑魔法:"), Bar);
+    Label11->setGeometry(8, 0, 90, 26);
+    Label12 = new QLabel(QStringLiteral("0"), Bar);
+    named(Label12, "Label12")->setGeometry(100, 0, 40, 26);
+    Command1 = button("Command1", QStringLiteral("保存数据"), Bar, 146, 0, 84);
+    Command4 = button("Command4", QStringLiteral("添加数据"), Bar, 236, 0, 84);
+    Command5 = button("Command5", QStringLiteral("删除数据"), Bar, 326, 0, 84);
+    Command7 = button("Command7", QStringLiteral("加入到脚本"), Bar, 416, 0, 96);
+    Command8 = button("Command8", QStringLiteral("返回"), Bar, 518, 0, 70);
+    Command2 = button("Command2", Play, Bar, 664, 0, 96);
+    Label10 = new QLabel(QStringLiteral("0"), Bar);
+    named(Label10, "Label10")->setGeometry(768, 0, 60, 26);
+    InfoLabel = new QLabel(Bar);
+    named(InfoLabel, "InfoLabel")->setGeometry(8, 32, 820, 22);
 
     auto click = [this](QPushButton* b, void (MagicEditor::*f)()) {
         QObject::connect(b, &QPushButton::clicked, this, fr::guard([this, f](bool) { (this->*f)(); }));
@@ -239,6 +250,56 @@ void MagicEditor::buildControls()
     click(Command9, &MagicEditor::Command9_Click);
     click(Command10, &MagicEditor::Command10_Click);
     resize(1000, 640);
+}
+
+namespace {
+// Where the row of buttons stands below the panel, and its height with the
+// status line.
+constexpr int BarTop = 548, BarHeight = 56;
+} // namespace
+
+void MagicEditor::formResize()
+{
+    QWidget* c = centralWidget();
+    const int top = std::max(0, std::min(BarTop, c->height() - BarHeight));
+    // A short window draws the panel's rows closer together first.
+    layOutPanel(std::clamp((top - 85) / 17, 24, 27));
+    Body->setGeometry(0, 0, c->width(), top);
+    Bar->setGeometry(0, top, c->width(), BarHeight);
+    // In a narrow window the play button and the frame number close up to
+    // the other buttons, and the status line takes the width there is.
+    Command2->move(std::clamp(c->width() - 172, 596, 664), 0);
+    Label10->move(Command2->x() + 104, 0);
+    InfoLabel->resize(std::clamp(c->width() - 16, 0, 820), InfoLabel->height());
+    fitBody();
+}
+
+void MagicEditor::layOutPanel(int rowH)
+{
+    if (rowH == rowH_)
+        return;
+    rowH_ = rowH;
+    for (size_t i = 0; i < panelSlots_.size(); ++i) {
+        const int y = 22 + int(i % 17) * rowH;
+        for (QWidget* w : {panelSlots_[i].first, panelSlots_[i].second})
+            w->setGeometry(w->x(), y, w->width(), std::min(24, rowH - 2));
+    }
+    const int buttons = 22 + 17 * rowH + 12;
+    for (QPushButton* b : {Command6, Command3, Command9, Command10})
+        b->move(b->x(), buttons);
+    const int frameH = buttons + 26 + 17;
+    Frame1->resize(Frame1->width(), frameH);
+    Frame2->resize(Frame2->width(), frameH);
+    List1->resize(List1->width(), frameH - 60);
+    Label15->move(Label15->x(), frameH - 32);
+    Label16->move(Label16->x(), frameH - 32);
+}
+
+void MagicEditor::fitBody()
+{
+    QWidget* body = Body->widget();
+    const QRect used = body->childrenRect();
+    body->resize(used.right() + 9, used.bottom() + 5);
 }
 
 QString MagicEditor::gameFolder() const
@@ -312,6 +373,7 @@ void MagicEditor::formLoad()
     MagicAnimiTypeBox->addItems({QStringLiteral("shoot"), QStringLiteral("circle"), QStringLiteral("fall")});
     MagicAnimiTypeBox->setCurrentIndex(0);
     Timer2.setEnabled(true);
+    formResize();
 }
 
 void MagicEditor::formUnload()
@@ -425,6 +487,7 @@ void MagicEditor::SetUpPreview()
     drawFrame(SinglePicture, 0, 0, w, h);
     SinglePicture->setEnabled(true);
     AnimiMagicPicture->setEnabled(true);
+    fitBody();
 }
 
 void MagicEditor::drawFrame(fr::PicBox* box, int sx, int sy, int w, int h)
@@ -554,20 +617,22 @@ bool MagicEditor::OpenMagicPicture(const QString& name)
         fr::msgBox(QStringLiteral("没有图片名，无法打开魔法图片。"));
         return false;
     }
-    const QString path =
-        fr::gameFile(gameFolder(), QStringLiteral("resource/bmp/") + name + QStringLiteral(".bmp"), error);
+    const QString path = fr::gameFile(gameFolder(), pictureName(name), error);
     if (path.isEmpty()) {
         fr::msgBox(error);
         return false;
     }
-    if (!fr::loadPicture(path, sheet, error, true)) {
-        fr::msgBox(QStringLiteral("无法打开魔法图片“%1”：%2").arg(name, error));
+    // A picture the game would refuse is refused here, with the game's
+    // reason: in the game it would raise a box and show no magic.
+    if (!fr::checkGameBmp(path, error) || !fr::loadPicture(path, sheet, error, true)) {
+        fr::msgBox(QStringLiteral("无法打开魔法图片“%1”：%2").arg(name, error) + readAs(name));
         return false;
     }
     MagicFileNameBox->setText(name);
     MagicPictureForm& f = tools_.MagicPicture.get();
     f.Picture1->setBoxSize(sheet.width(), sheet.height());
     f.Picture1->pic().setPicture(sheet);
+    f.sheetName = name;
     M.MagicSheetWidth = sheet.width();
     M.MagicSheetHeight = static_cast<int16_t>(sheet.height());
     MagicLargeWidthBox->setText(fr::numText(M.MagicSheetWidth));
@@ -584,23 +649,38 @@ void MagicEditor::Command6_Click()
     const QString file = fr::dialogs().openFile(Dialog1);
     if (file.isEmpty())
         return; // cancelled: nothing changes
-    const QString name = GetFileTitle(file);
+    // The name as the game will read it from the list.
+    const QString title = GetFileTitle(file);
+    const QString name = ValueAsTheGameReads(title);
     QByteArray gbk;
     const QString why = TypedValueProblem(name, gbk);
     if (!why.isEmpty()) {
         fr::msgBox(QStringLiteral("图片名“%1”%2，不能写入魔法列表；请换一个名字。").arg(name, why));
         return;
     }
+    if (name != title)
+        fr::msgBox(readAs(title).mid(1) + QStringLiteral("\n打开的是游戏会读取的图片 %1。")
+                                               .arg(fr::ci::resolve(gameFolder() + pictureName(name))));
+    // A picture refused leaves the sheet there was, and opens no window.
+    if (!OpenMagicPicture(name))
+        return;
     MagicPictureForm& f = tools_.MagicPicture.get();
     f.show();
     f.raise();
-    OpenMagicPicture(name);
 }
 
 void MagicEditor::Command3_Click()
 {
     if (!(M.MagicSheetWidth > 0 && M.MagicSheetHeight > 0))
         return;
+    // The picture window unloaded by its close box (or holding another
+    // sheet) gets the picture named in the panel again; a picture that can
+    // no longer be opened is said, and no empty window shows.
+    const MagicPictureForm* open = tools_.MagicPicture.peek();
+    if (!open || open->Picture1->pic().picture().isNull() || open->sheetName != MagicFileNameBox->text()) {
+        if (!OpenMagicPicture(MagicFileNameBox->text()))
+            return;
+    }
     AnimiCol = 0;
     AnimiRow = 0;
     Timer1.setEnabled(false);
@@ -697,7 +777,9 @@ void MagicEditor::Command9_Click()
     const QString file = fr::dialogs().openFile(Dialog1);
     if (file.isEmpty())
         return; // cancelled: the box keeps its sound
-    const QString name = StripExtension(GetFileName(file));
+    // The name as the game will read it from the list: the file it plays.
+    const QString chosenName = StripExtension(GetFileName(file));
+    const QString name = ValueAsTheGameReads(chosenName);
     QByteArray gbk;
     const QString why = TypedValueProblem(name, gbk);
     if (!why.isEmpty()) {
@@ -727,6 +809,7 @@ void MagicEditor::Command9_Click()
         const QString question =
             QStringLiteral("游戏只从 %1 读取这个声音，选择的文件 %2 不在那里，游戏找不到它。\n")
                 .arg(where, file) +
+            (name != chosenName ? readAs(chosenName).mid(1) + QLatin1Char('\n') : QString()) +
             (replaces ? QStringLiteral("那里已有另一个同名的声音文件。是否用选择的文件替换它？")
                       : QStringLiteral("是否把选择的文件复制到那里？"));
         const int style = fr::vbYesNo | fr::vbQuestion | (replaces ? fr::vbDefaultButton2 : 0);
@@ -742,7 +825,20 @@ void MagicEditor::Command9_Click()
 
 QString MagicEditor::soundName(const QString& name)
 {
-    return QStringLiteral("resource/wav/") + name + QStringLiteral(".wav");
+    return QStringLiteral("resource/wav/") + ValueAsTheGameReads(name) + QStringLiteral(".wav");
+}
+
+QString MagicEditor::pictureName(const QString& name)
+{
+    return QStringLiteral("resource/bmp/") + ValueAsTheGameReads(name) + QStringLiteral(".bmp");
+}
+
+QString MagicEditor::readAs(const QString& name)
+{
+    const QString read = ValueAsTheGameReads(name);
+    if (read == name)
+        return {};
+    return QStringLiteral("\n游戏从魔法列表读名字时去掉两端的空格（以及“//”后的注释），“%1”读作“%2”。").arg(name, read);
 }
 
 bool MagicEditor::isTheFileTheGameReads(const QString& chosen, const QString& target, const QByteArray& bytes)

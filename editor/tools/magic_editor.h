@@ -14,8 +14,12 @@
 
 #include <QMainWindow>
 
+#include <utility>
+#include <vector>
+
 class QComboBox;
 class QGroupBox;
+class QScrollArea;
 class QScrollBar;
 
 namespace tilesmith {
@@ -26,6 +30,7 @@ public:
     ~MagicEditor() override;
 
     void formLoad() override;
+    void formResize() override;
     void formUnload() override;
 
     // Record `index` (0..50) to the values of a free record.
@@ -67,6 +72,10 @@ public:
     void SetUpPreview();
 
     // ---- Controls -----------------------------------------------------------
+    // The list, the panel and the preview, scrolled in a small window; the
+    // buttons' row and the status line below it.
+    QScrollArea* Body = nullptr;
+    QWidget* Bar = nullptr;
     QGroupBox* Frame2 = nullptr; // "魔法列表"
     ListBox* List1 = nullptr;
     QLabel* Label15 = nullptr;
@@ -122,14 +131,28 @@ private:
     void recordToPanel(const MagicRec& r);
     QString gameFolder() const;
     QString listPath() const;
-    // The name of the sound `name` as the game builds it, in its folder.
+    // The file of the sound or the picture `name` as the game builds it
+    // from the list, in its folder.
     static QString soundName(const QString& name);
+    static QString pictureName(const QString& name);
+    // When the game reads `name` from the list as another name: a line
+    // (starting with a line break) that says so; else nothing.
+    static QString readAs(const QString& name);
     // Whether `chosen`, whose bytes are `bytes`, is the sound the game will
     // play from `target`: the same file, or one with the same bytes.
     static bool isTheFileTheGameReads(const QString& chosen, const QString& target, const QByteArray& bytes);
     void showCount();
+    // The scrolled part sized to what it holds.
+    void fitBody();
+    // The panel's rows `rowH` pixels apart (27 unless the window is short),
+    // the buttons under them and both frames as tall as they need.
+    void layOutPanel(int rowH);
     void drawFrame(fr::PicBox* box, int sx, int sy, int w, int h);
     void buildControls();
+
+    // The panel's labels and boxes, slot by slot, and their rows' pitch.
+    std::vector<std::pair<QWidget*, QWidget*>> panelSlots_;
+    int rowH_ = 27;
 
     Module1& M;
     ToolFormsImpl& tools_;
@@ -160,6 +183,8 @@ public:
     QScrollBar* VScroll1 = nullptr;
     // The frame selection, in pixels of the sheet.
     QRect Shape1;
+    // The name of the picture the sheet was opened by.
+    QString sheetName;
 
 private:
     QString sizeCaption() const;

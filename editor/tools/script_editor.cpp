@@ -213,6 +213,9 @@ void ScriptEditor::buildControls()
     auto button = [&](const char* name, const QString& text) {
         auto* b = new QPushButton(text, Frame1);
         b->setObjectName(QString::fromLatin1(name));
+        // On a small screen the row gives up the buttons' padding before
+        // the window runs off the screen; their texts stay whole.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 6);
         buttons->addWidget(b);
         return b;
     };

@@ -23,6 +23,20 @@ BmpError Fail(BmpError e, std::string* detail, const char* text)
 
 } // namespace
 
+const char* BmpErrorWords(BmpError e)
+{
+    switch (e) {
+    case BmpError::Missing: return "文件不存在";
+    case BmpError::Unreadable: return "文件无法读取";
+    case BmpError::NotBmp: return "不是BMP图片";
+    case BmpError::Truncated: return "文件不完整，比图片所需的短";
+    case BmpError::BadSize: return "图片的宽或高不大于0";
+    case BmpError::TooLarge: return "图片太大";
+    case BmpError::Unsupported: return "不支持这种BMP格式";
+    default: return "图片数据无法解码";
+    }
+}
+
 BmpError CheckBmpHeader(const std::vector<uint8_t>& b, std::string* detail)
 {
     if (b.size() < 26)

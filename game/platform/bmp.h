@@ -20,6 +20,10 @@ struct BmpResult {
     std::string detail; // English detail for logs
 };
 
+// Why a picture could not be read, in the words of the game's reports
+// (UTF-8). The map editor refuses a picture in the same words.
+const char* BmpErrorWords(BmpError e);
+
 // Checks a BMP file's headers before any decoder sees it. Returns None when
 // the headers are consistent with the bytes present.
 BmpError CheckBmpHeader(const std::vector<uint8_t>& bytes, std::string* detail = nullptr);

@@ -24,35 +24,14 @@ set -u
 . "$HERE/editor_waits.sh"
 say() { echo "\$1" >> "$work/results"; }
 start_editor_under_wm "$T" "$work/game" "$work/editor.out"
-open_script_editor
-magic=\$(key_opens "\$se" F3 '^魔法编辑器\$') || { say "FAIL no magic editor"; exit 1; }
-within 10 painted "\$magic"
-# The dialog and the editor's boxes both carry the program's name.
-named='^tilesmith\$'
-# The boxes of that name shown; one not in the list \$1 (sets \$dialog).
-boxes() { xdotool search --onlyvisible --name "\$named" 2>/dev/null | sort; }
-new_box() { dialog=\$(comm -13 <(echo "\$1") <(boxes) | head -1); [ -n "\$dialog" ]; }
+open_magic_editor
 # 选择 stands under the panel's second column: (474, 535) below the menu
-# bar. The open dialog takes the path typed over its name box.
-open_dialog() {
-  local before
-  before=\$(boxes)
-  click_in "\$magic" 474 535
-  within 20 new_box "\$before" || { say "FAIL 选择 opened no dialog"; return 1; }
-  xdotool windowactivate --sync "\$dialog" 2>/dev/null
-  within 10 painted "\$dialog"
-}
-choose() {
-  xdotool key ctrl+a
-  xdotool type --delay 20 "\$1"
-  xdotool key Return
-}
-# A box other than the dialog (sets \$q); the question after the dialog,
-# waited for up to 20 s.
-other_box() { q=\$(boxes | grep -vx "\$dialog" | head -1); [ -n "\$q" ]; }
+# bar.
+open_dialog() { opens_dialog click_in "\$magic" 474 535 || { say "FAIL 选择 opened no dialog"; return 1; }; }
+# The question after the dialog, waited for up to 20 s (sets \$box).
 question() { within 20 other_box; }
 
-open_dialog && choose "$wav/ice.wav"
+open_dialog && choose_file "$wav/ice.wav"
 closes "\$dialog" || say "FAIL the dialog stayed after the path and Enter"
 # The next dialog opens once the editor is done with the choice: a question
 # would be shown beside it by then.
@@ -63,23 +42,23 @@ else
   say "ok a sound chosen in Resource/wav is taken without a question"
 fi
 
-choose "$work/elsewhere/zapper.wav"
+choose_file "$work/elsewhere/zapper.wav"
 if question; then
   say "ok a sound chosen elsewhere asks"
-  xdotool windowactivate --sync "\$q" 2>/dev/null
+  xdotool windowactivate --sync "\$box" 2>/dev/null
   xdotool key n
-  gone "\$named" || say "FAIL the question stayed after n"
+  closes "\$box" || say "FAIL the question stayed after n"
 else
   say "FAIL a sound chosen elsewhere was taken without a word"
 fi
 # The next dialog opens once the editor is done with the answer n.
 open_dialog
 [ -e "$wav/zapper.wav" ] && say "FAIL n copied the sound" || say "ok n leaves Resource/wav as it was"
-choose "$work/elsewhere/zapper.wav"
+choose_file "$work/elsewhere/zapper.wav"
 if question; then
-  xdotool windowactivate --sync "\$q" 2>/dev/null
+  xdotool windowactivate --sync "\$box" 2>/dev/null
   xdotool key Return
-  gone "\$named" || say "FAIL the question stayed after Enter"
+  closes "\$box" || say "FAIL the question stayed after Enter"
 else
   say "FAIL the second choice asked nothing"
 fi

@@ -9,6 +9,11 @@
 # - The whole-map thumbnail's frame lies inside the screen, the map keeping
 #   its proportions and filling the screen's height: the largest map
 #   (181x181 tiles) on a 1280x1024 screen, the demo map (20x15) on 1024x768.
+# - Maximized by a double click on its title bar, the map window comes back
+#   maximized from the picker and the script editor, and restored it has the
+#   place and size it had before.
+# - The attribute definition dialog, moved and closed, opens again where it
+#   was moved, in either of its modes.
 set -u
 T=${TILESMITH:?}
 DEMO=${TEV_DEMO_DIR:?}
@@ -144,13 +149,79 @@ in_front "\$main"; xdotool key ctrl+d
 thumbnail 1280 1024 181 181
 INNER
 
-# Run 2: the demo map's thumbnail on a 1024x768 screen.
+# Run 2: the demo map's thumbnail on a 1024x768 screen; the map window
+# maximized; the definition dialog moved.
 cat > "$work/run2.sh" <<INNER
 set -u
 HERE="$HERE" T="$T" work="$work"
 . "$work/lib.sh"
 open_remembered_map
 thumbnail 1024 768 20 15
+
+# A double click on the title bar maximizes the map window, and another one
+# gives it back its normal place and size; between them it comes back
+# maximized from the picker and from the script editor.
+in_front() { xdotool windowactivate --sync "\$1" 2>/dev/null; }
+maximized() { xprop -id "\$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+normal() { ! maximized "\$1"; }
+title_double_click() {
+  local x y w h
+  read x y w h < <(shown "\$1")
+  xdotool mousemove \$((x + 200)) \$((y - 10)) click --repeat 2 --delay 100 1
+}
+place=\$(shown "\$main")
+title_double_click "\$main"
+within 10 maximized "\$main" || say "FAIL a double click on the title bar did not maximize the map window"
+in_front "\$main"; xdotool key Escape
+pick=\$(wait_for '^资源\$') || say "FAIL Esc opened no picker"
+hidden "\$main" || say "FAIL the map window stayed with the picker"
+in_front "\$pick"; xdotool key Escape
+shown "\$main" > /dev/null && within 10 maximized "\$main" && say "ok the picker's Esc: the map window comes back maximized" \
+  || say "FAIL the picker's Esc: the map window came back at \$(rect "\$main"), not maximized"
+se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; exit 1; }
+hidden "\$main" || say "FAIL the map window stayed with the script editor"
+in_front "\$se"; xdotool key Escape
+shown "\$main" > /dev/null && within 10 maximized "\$main" && say "ok the script editor's Esc: the map window comes back maximized" \
+  || say "FAIL the script editor's Esc: the map window came back at \$(rect "\$main"), not maximized"
+title_double_click "\$main"
+within 10 normal "\$main" && within 10 is_at "\$main" "\$place" && say "ok restored, the map window has its normal place and size \$place" \
+  || say "FAIL restored, the map window stands at \$(rect "\$main"), not at \$place"
+
+# The definition dialog (the NPC editor's 文件 > 添加属性: Alt, Down,
+# Return), dragged by its title bar to put its client area at (300, 200),
+# 取消 (at 310, 104): opened again, from the menu or by a double click on a
+# name row (修改属性), it stands where it was moved.
+se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL no script editor"; exit 1; }
+npc=\$(key_opens "\$se" F1 '添加活动NPC') || { say "FAIL no NPC editor"; exit 1; }
+within 10 painted "\$npc"
+add_dialog() {
+  in_front "\$npc"
+  opens_popup 10 xdotool key alt Down || say "FAIL Alt and Down opened no menu"
+  xdotool key Return
+  dlg=\$(wait_for '^添加属性\$') || { say "FAIL no definition dialog from the menu"; exit 1; }
+}
+add_dialog
+read x y w h < <(shown "\$dlg")
+xdotool mousemove \$((x + 100)) \$((y - 10)) sleep 0.2 mousedown 1 sleep 0.2 mousemove \$((x + 90)) \$((y - 20)) \
+  sleep 0.2 mousemove \$((400 + (x - 300) / 2)) \$((190 + (y - 200) / 2)) sleep 0.2 mousemove 400 190 sleep 0.2 mouseup 1
+moved="300 200 \$w \$h"
+within 10 is_at "\$dlg" "\$moved" || say "FAIL the drag left the dialog at \$(rect "\$dlg"), not at \$moved"
+moved=\$(rect "\$dlg")
+click_in "\$dlg" 310 104
+gone '^添加属性\$' || say "FAIL 取消 left the dialog open"
+add_dialog
+within 10 is_at "\$dlg" "\$moved" && say "ok opened again, the definition dialog stands where it was moved (\$moved)" \
+  || say "FAIL opened again, the definition dialog stands at \$(rect "\$dlg"), not at \$moved"
+click_in "\$dlg" 310 104
+gone '^添加属性\$' || say "FAIL 取消 left the dialog open the second time"
+in_front "\$npc"
+click_in "\$npc" 60 275 2
+if dlg=\$(wait_for '^修改属性\$'); then
+  within 10 is_at "\$dlg" "\$moved" && say "ok 修改属性 stands where the dialog was moved" \
+    || say "FAIL 修改属性 stands at \$(rect "\$dlg"), not at \$moved"
+else
+  say "FAIL a double click on a name row opened no dialog"
+fi
 INNER
 
 cat >> "$work/lib.sh" <<'LIB'
@@ -207,7 +278,7 @@ echo "--- 1280x1024" >> "$work/results"
 timeout 150 xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' bash "$work/run1.sh" || fail "run on 1280x1024"
 work_on_copy_into
 echo "--- 1024x768" >> "$work/results"
-timeout 60 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run2.sh" || fail "run on 1024x768"
+timeout 90 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$work/run2.sh" || fail "run on 1024x768"
 cat "$work/results" 2>/dev/null
 grep -q FAIL "$work/results" 2>/dev/null && fails=$((fails + 1))
 [ $fails -eq 0 ] || { echo "--- editor output"; cat "$work/editor.out"; exit 1; }

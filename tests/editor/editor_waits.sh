@@ -51,3 +51,43 @@ viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 unmapped() { ! viewable "$1"; }
 shows_again() { within 10 viewable "$1"; }
 closes() { within 10 unmapped "$1"; }
+
+# The editor's boxes and file dialogs, which carry the program's name: those
+# shown now, one id a line, sorted.
+named_boxes() { xdotool search --onlyvisible --name '^tilesmith$' 2>/dev/null | sort; }
+# Whether a box or dialog is shown that is not in the list $1; sets $dialog.
+new_box() { dialog=$(comm -13 <(echo "$1") <(named_boxes) | head -1); [ -n "$dialog" ]; }
+# The command $1... run (a click on a button that opens a file dialog), then
+# the dialog waited for, brought to the front and painted; sets $dialog. A
+# click that comes while the editor still ends the last dialog is lost now
+# and then: as a hand would, the command is run again when no dialog has
+# come 5 s after it (a dialog already up keeps its window's clicks), three
+# times at most.
+opens_dialog() {
+  local before try
+  before=$(named_boxes)
+  for try in 1 2 3; do
+    "$@"
+    within 5 new_box "$before" && break
+  done
+  [ -n "$dialog" ] || return 1
+  xdotool windowactivate --sync "$dialog" 2>/dev/null
+  within 10 painted "$dialog"
+}
+# Types the path $1 over the file dialog's name box and takes it with Enter.
+choose_file() {
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+# Whether a box other than the dialog $dialog is shown; sets $box.
+other_box() { box=$(named_boxes | grep -vx "${dialog:-none}" | head -1); [ -n "$box" ]; }
+
+# With the editor's main window $wid: the remembered map opened, the script
+# editor shown (sets $se), and the magic editor (F3) shown and painted; sets
+# $magic.
+open_magic_editor() {
+  open_script_editor
+  magic=$(key_opens "$se" F3 '^魔法编辑器$') || { echo "FAIL: no magic editor"; exit 1; }
+  within 10 painted "$magic"
+}

@@ -53,6 +53,23 @@ QByteArray Wave(int channels = 1, int bits = 16, int blockAlign = 2)
     return "RIFF" + le(body.size(), 4) + body;
 }
 
+// A 32-bit BMP of w×h pixels whose header names the compression given, its
+// colour masks after the header (compression 3 and 6 take them from there).
+QByteArray Bmp32(int w, int h, quint32 compression)
+{
+    auto le = [](quint32 v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char(v >> (8 * i)));
+        return b;
+    };
+    const int offset = 14 + 40 + 16;
+    const QByteArray pixels(w * h * 4, '\x40');
+    return "BM" + le(offset + pixels.size(), 4) + le(0, 4) + le(offset, 4) + le(40, 4) + le(w, 4) + le(h, 4) +
+           le(1, 2) + le(32, 2) + le(compression, 4) + le(pixels.size(), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) +
+           le(0, 4) + le(0x00FF0000, 4) + le(0x0000FF00, 4) + le(0x000000FF, 4) + le(0xFF000000, 4) + pixels;
+}
+
 // Three kinds, the middle one named "NULL" (a kind like any other).
 MagicTable ThreeKinds()
 {
@@ -555,8 +572,13 @@ TEST_F(MagicEditorTest, BadPicturesLeaveTheSheetAsItWasAndSayWhy)
              return b;
          }(), "不是BMP图片"},
         {"cut", bmp.left(bmp.size() / 2), "文件不完整"},
-        {"huge", huge, "图片过大"},
-        {"gone", {}, "无法读取图片"},
+        {"huge", huge, "图片太大"},
+        {"gone", {}, "加载BMP出错！文件不存在!"},
+        // Pictures the editor itself could show but the game refuses, with
+        // the game's words: colour masks with alpha (compression 6), and a
+        // sheet one row taller than the game's side cap.
+        {"alpha6", Bmp32(64, 64, 6), "建立幕后区CreatePicture失败!（不支持这种BMP格式）"},
+        {"tall", Bmp32(4, 16385, 0), "建立幕后区CreatePicture失败!（图片太大）"},
     };
     for (const Case& c : cases) {
         if (!c.bytes.isEmpty())
@@ -576,6 +598,100 @@ TEST_F(MagicEditorTest, BadPicturesLeaveTheSheetAsItWasAndSayWhy)
     openPicture(game.path("Resource/bmp/a,b.bmp"));
     EXPECT_TRUE(dialogs.saw(QStringLiteral("含有逗号")));
     EXPECT_EQ(f.MagicFileNameBox->text(), QStringLiteral("magic0"));
+    // The game's side cap itself is taken: the reader is the game's.
+    game.write("Resource/bmp/tallest.bmp", Bmp32(4, 16384, 0));
+    dialogs.messages.clear();
+    openPicture(game.path("Resource/bmp/tallest.bmp"));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(f.MagicLargeHeightBox->text(), QStringLiteral("16384"));
+}
+
+// The picture window's close box unloads it with its sheet: "重选区域"
+// opens the picture named in the panel again, or says why it cannot (no
+// empty window shows).
+TEST_F(MagicEditorTest, ReselectingAfterTheCloseBoxOpensThePictureAgainOrSaysWhy)
+{
+    game.write("Script/MagicKindList.jsr", "EOF\r\n");
+    start();
+    MagicEditor& f = open();
+    openPicture(game.path("Resource/bmp/magic0.bmp"));
+    ASSERT_TRUE(pf().isVisible());
+    const QImage sheet = pf().Picture1->pic().picture();
+    EXPECT_TRUE(pf().close());
+    ProcessDeletes();
+    ASSERT_FALSE(session->tools.MagicPicture.loaded());
+    click(f.Command3);
+    ASSERT_TRUE(session->tools.MagicPicture.loaded());
+    EXPECT_TRUE(pf().isVisible());
+    EXPECT_EQ(pf().Picture1->pic().picture(), sheet);
+    EXPECT_EQ(pf().Picture1->size(), QSize(320, 64));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+
+    EXPECT_TRUE(pf().close());
+    ProcessDeletes();
+    ASSERT_TRUE(QFile::remove(game.path("Resource/bmp/magic0.bmp")));
+    click(f.Command3);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("magic0.bmp：加载BMP出错！文件不存在!")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_FALSE(session->tools.MagicPicture.loaded() && pf().isVisible());
+}
+
+// The game reads a name from the magic list without the spaces at its ends
+// (a tab is no blank to it): the editor takes a chosen picture or sound by
+// that name, so that it is the file the game will look for, and says so.
+TEST_F(MagicEditorTest, ChosenNamesAreTakenAsTheGameReadsThem)
+{
+    FakeSound sound;
+    game.write("Script/MagicKindList.jsr", "EOF\r\n");
+    const QByteArray other = Wave(1, 8, 1);
+    start();
+    MagicEditor& f = open();
+    const struct {
+        const char* file; // in Resource/wav
+        const char* name; // the name the box takes, the sound the game plays
+        bool asked;       // copied there after a question
+    } sounds[] = {
+        {" lead.wav", "lead", true},
+        {"lead  .wav", "lead", false}, // by now the same bytes are there
+        {"  two words .wav", "two words", true},
+        {"\ttab.wav", "\ttab", false},
+    };
+    for (const auto& c : sounds) {
+        SCOPED_TRACE(c.file);
+        WriteBytes(game.path(QStringLiteral("Resource/wav/") + c.file), other);
+        dialogs.messages.clear();
+        if (c.asked)
+            dialogs.yesNo.push_back(fr::vbYes);
+        dialogs.files.push_back(game.path(QStringLiteral("Resource/wav/") + c.file));
+        click(f.Command9);
+        EXPECT_EQ(f.MagicWaveNameBox->text(), QString::fromUtf8(c.name));
+        ASSERT_EQ(dialogs.messages.size(), c.asked ? 1 : 0) << dialogs.messages.join("|").toStdString();
+        const QString there = game.path(QStringLiteral("Resource/wav/%1.wav").arg(QString::fromUtf8(c.name)));
+        if (c.asked) {
+            EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("游戏只从 %1 读取").arg(there)))
+                << dialogs.messages[0].toStdString();
+            EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("去掉两端的空格")));
+        }
+        EXPECT_EQ(ReadBytes(there), other);
+        sound.played.clear();
+        click(f.Command10);
+        EXPECT_EQ(sound.played, QStringList{there});
+    }
+    // Typed with blanks around it, the sound plays as the game plays it.
+    setBox(f.MagicWaveNameBox, QStringLiteral(" Hit "));
+    sound.played.clear();
+    click(f.Command10);
+    EXPECT_EQ(sound.played, QStringList{game.path("Resource/wav/Hit.wav")});
+
+    // A picture chosen as " magic2.bmp" is the game's magic2.bmp.
+    WriteBytes(game.path("Resource/bmp/ magic2.bmp"), ReadBytes(game.path("Resource/bmp/magic0.bmp")));
+    dialogs.messages.clear();
+    openPicture(game.path("Resource/bmp/ magic2.bmp"));
+    EXPECT_EQ(f.MagicFileNameBox->text(), QStringLiteral("magic2"));
+    EXPECT_EQ(f.MagicLargeWidthBox->text(), QStringLiteral("256"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("“ magic2”读作“magic2”"))) << dialogs.messages[0].toStdString();
 }
 
 TEST_F(MagicEditorTest, TheAnimationShowsTheFramesRowByRow)

@@ -98,6 +98,31 @@ TEST(Gbk, RoundTripAndRefusal)
     EXPECT_EQ(fr::gbk::decode(QByteArray("\xFF") + "ab"), QStringLiteral("\uFFFDab"));
 }
 
+// A window's frame fitted to the work area (here 800x600 below a panel of
+// 24 pixels, the frame 1, 20, 1, 5): smaller only where it must be, never
+// below its minimum, moved only when it has a place of its own.
+TEST(Form, AWindowIsFittedInsideTheWorkArea)
+{
+    const QRect area(0, 24, 800, 576);
+    const QMargins frame(1, 20, 1, 5);
+    const struct {
+        const char* what;
+        QRect want;
+        QSize minimum;
+        bool move;
+        QRect fitted;
+    } cases[] = {
+        {"fits as it is", {100, 80, 400, 300}, {}, true, {100, 80, 400, 300}},
+        {"too large, placed by the window manager", {0, 0, 1000, 640}, {}, false, {0, 0, 798, 551}},
+        {"too large, with its own place", {50, 50, 1000, 640}, {}, true, {1, 44, 798, 551}},
+        {"off the bottom right", {700, 500, 300, 200}, {}, true, {499, 395, 300, 200}},
+        {"above the panel", {-30, 0, 300, 200}, {}, true, {1, 44, 300, 200}},
+        {"its minimum wider than the area", {10, 50, 900, 300}, {850, 100}, true, {1, 50, 850, 300}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fr::detail::fitInside(c.want, frame, area, c.minimum, c.move), c.fitted) << c.what;
+}
+
 TEST(Paths, ResolveMatchesAnyLetterCaseAndPrefersTheExactName)
 {
     QTemporaryDir dir;
