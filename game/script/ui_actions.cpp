@@ -40,7 +40,8 @@ void ui::RunScriptAction(std::string text, ActionBy by)
 {
     const bool onTitle = g_GameState == 1;
     const std::string name = ActionTail(text);
-    if (g_Script.OpenScript(name) != 1)
+    // A click is the player's action, and the run it begins answers it.
+    if (g_Script.OpenScript(name, by == ActionBy::Click ? PlayerAction::NewAct() : 0) != 1)
         return;
     plat::P().Trace((by == ActionBy::Hover ? "ui hover script " : "ui script ") + name);
     // A script a click runs from the title, whatever script it replaced (a
@@ -77,6 +78,9 @@ void ui::DoBuiltinAction(std::string text, ActionBy by)
         AlertStr(tail);
     } else if (head == "sys") {
         const std::string h = ActionHead(tail), t = ActionTail(tail);
+        // A slot clicked in the save or load box is the player's own save or
+        // load: a refusal shows each time.
+        const PlayerAction answering(by == ActionBy::Click ? PlayerAction::NewAct() : 0);
         if (tail == "exitgame")
             g_Quit = 1;
         if (h == "closesave") {
