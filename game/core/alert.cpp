@@ -42,6 +42,9 @@ std::vector<std::pair<std::string, std::string>>& Waiting()
 }
 
 int g_actions = 0;
+// The numbers handed out, and the action whose texts ShownInAction holds.
+uint64_t g_lastAct = 0;
+uint64_t g_shownFor = 0;
 // The texts that had their box in the player's action under way.
 std::set<std::string>& ShownInAction()
 {
@@ -62,18 +65,32 @@ void Report(const std::string& text)
 }
 } // namespace
 
-PlayerAction::PlayerAction() { ++g_actions; }
+uint64_t PlayerAction::NewAct() { return ++g_lastAct; }
+
+PlayerAction::PlayerAction(uint64_t act) : counted_(act != 0)
+{
+    if (!counted_)
+        return;
+    // Another action begins afresh; one inside an action under way is a
+    // part of it.
+    if (g_actions == 0 && act != g_shownFor) {
+        ShownInAction().clear();
+        g_shownFor = act;
+    }
+    ++g_actions;
+}
 
 PlayerAction::~PlayerAction()
 {
-    if (--g_actions == 0)
-        ShownInAction().clear();
+    if (counted_)
+        --g_actions;
 }
 
 void ResetAlertHistory()
 {
     ShownTexts().clear();
     ShownInAction().clear();
+    g_shownFor = 0;
 }
 
 HeldBoxes::HeldBoxes() { ++g_holds; }

@@ -42,13 +42,22 @@ public:
 // save, a load): its reports show their boxes even when their texts had one
 // before in the run, so a refusal is seen each time the player tries. Within
 // the one action a text still shows once (a report raised in a loop does not
-// bury the game under boxes).
+// bury the game under boxes). An action is known by its number: one click
+// on a slot, or one script run the player began, whose saves and loads,
+// however many and over however many frames, are that one action.
 class PlayerAction {
 public:
-    PlayerAction();
+    // A part of the action numbered `act` (from NewAct); 0 is no action of
+    // the player's (the game's own doing), and the scope changes nothing.
+    explicit PlayerAction(uint64_t act);
     ~PlayerAction();
+    // A number no action had before.
+    static uint64_t NewAct();
     PlayerAction(const PlayerAction&) = delete;
     PlayerAction& operator=(const PlayerAction&) = delete;
+
+private:
+    bool counted_ = false;
 };
 
 // Forget which texts already had their box (tests).

@@ -302,7 +302,6 @@ void ui::WriteSave(FILE* f)
 int32_t ui::SaveGame(int32_t slot)
 {
     plat::P().Trace("save write " + std::to_string(slot));
-    const PlayerAction answering; // a refusal is shown each time
     const std::string name = SaveFileName(slot);
     plat::PathResolver& paths = plat::P().paths();
     const plat::ResolvedPath target = paths.ResolveForWrite(name);
@@ -406,9 +405,9 @@ int32_t ui::SaveGame(int32_t slot)
 int32_t ui::LoadGame(int32_t slot)
 {
     plat::P().Trace("save load " + std::to_string(slot));
-    const PlayerAction answering; // a refusal is shown each time
     const bool wasRunning = g_Script.running == 1;
     const std::string runningName = g_Script.scriptName;
+    const uint64_t runningAct = g_Script.playerAct;
     const int32_t runningAt = wasRunning ? g_Script.TellFile() : 0;
 
     loadRefused = 0;
@@ -473,7 +472,7 @@ int32_t ui::LoadGame(int32_t slot)
             g_Script.EndRun();
         MagicKindsEvent(KindsEvent::LoadBegins);
         g_Script.RunToEnd("MagicKindList");
-        if (wasRunning && g_Script.OpenScript(runningName) == 1) {
+        if (wasRunning && g_Script.OpenScript(runningName, runningAct) == 1) {
             g_Script.SeekFile(runningAt);
             g_Script.callStack = callers;
         }

@@ -92,7 +92,15 @@ void script::SeekFile(int32_t offset)
 }
 
 // ---------------------------------------------------------------- opening
-int32_t script::OpenScript(std::string name)
+int32_t script::OpenScript(std::string name, uint64_t act)
+{
+    if (OpenScriptFile(name) != 1)
+        return 0;
+    playerAct = act;
+    return 1;
+}
+
+int32_t script::OpenScriptFile(const std::string& name)
 {
     // A script that nothing called is running: the request is dropped.
     if (running == 1 && callStack.empty())
@@ -189,7 +197,7 @@ void script::ReadAScriptFile()
     }
     callStack.push_back(ScriptFileInfo{scriptName, TellFile()});
     Trace("script call " + name);
-    if (OpenScript(name) == 0) {
+    if (OpenScriptFile(name) == 0) {
         // The called script is missing: the caller cannot go on sensibly.
         EndRun();
     }
@@ -201,7 +209,7 @@ void script::EndOfFile()
         return;
     if (!callStack.empty()) {
         const ScriptFileInfo caller = callStack.back();
-        if (OpenScript(caller.name) == 0) {
+        if (OpenScriptFile(caller.name) == 0) {
             // The caller's file went away: nothing to return to.
             EndRun();
             return;
@@ -219,6 +227,7 @@ void script::EndOutermost()
 {
     CloseFile();
     running = 0;
+    playerAct = 0;
     Trace("script end " + scriptName);
     whileFirstEntry = 1;
     forFirstEntry = 1;

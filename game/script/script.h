@@ -25,7 +25,11 @@ public:
     script& operator=(const script&) = delete;
 
     // ---- files, the statement step, calls and the end of a script
-    int32_t OpenScript(std::string name);
+    // Opens a script as a run of its own, or in place of a called script
+    // that runs (its callers still wait for it). `act` is the player's
+    // action that began the run (a click on a UI element; see PlayerAction),
+    // 0 when the game began it itself.
+    int32_t OpenScript(std::string name, uint64_t act = 0);
     void Step();
     void Control(std::string word);
     void EndOfFile();
@@ -171,6 +175,15 @@ public:
     // 1 from a monster's fall until the clock's next turn (PromptClockTurn).
     int32_t clockPrompted = 0;
 
+    // The player's action that began the run under way, 0 for a run the game
+    // began itself: a clock turn, a start-up run, a load's list, a tile's
+    // event, a monster's touch, a string the pointer rests on, and a talk
+    // (begun again on every other frame the role presses against the
+    // person, so a refusal in it would come back as fast). The scripts the
+    // run calls, and the callers they return to, go on with it: a save or a
+    // load anywhere in the run answers that one action.
+    uint64_t playerAct = 0;
+
     // Start of the current statement's own line (after skipped blank lines):
     // where a statement that waits goes back to.
     int32_t statementStart = 0;
@@ -209,6 +222,9 @@ private:
     };
 
     bool LoadScriptBytes(const std::string& name, std::string* bytes, std::string* path, bool* refused);
+    // The open itself: a call of a script and the return to its caller go
+    // on with the run as it was begun.
+    int32_t OpenScriptFile(const std::string& name);
     // A statement that waits belongs to the file it stands in: when that
     // file is left for any reason before the statement finished, its
     // dialog, delay, fade or scroll state is dropped with it.

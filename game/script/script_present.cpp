@@ -112,6 +112,9 @@ void script::ExitGame()
 void script::SaveGame()
 {
     const int32_t slot = StrToInt(ArgUpTo(')'));
+    // The player's own save only in a run the player began: a clock or a
+    // start-up script that saves again and again shows its refusal once.
+    const PlayerAction answering(playerAct);
     g_Ui.SaveGame(slot);
     SkipLine(file);
 }
@@ -120,6 +123,7 @@ void script::LoadGame()
 {
     const int32_t slot = StrToInt(ArgUpTo(')'));
     g_Ui.g_LoadSlot = slot;
+    const PlayerAction answering(playerAct);
     if (g_Ui.LoadGame(slot) == 1) {
         g_Ui.UnloadFrame("selectload_frame");
         g_Ui.UnloadFrame("dead_frame");

@@ -119,10 +119,12 @@ public:
     void OnMouseClick(MouseInfo mouse);
     void OnKey(GameKey key);
 
-    // Element actions.
-    void DoAction(std::string action);
-    void DoBuiltinAction(std::string text);
-    void RunScriptAction(std::string text);
+    // Element actions, run by a click on the element or by the pointer
+    // resting over a string (its hover action, again on every pass).
+    enum class ActionBy { Click, Hover };
+    void DoAction(std::string action, ActionBy by = ActionBy::Click);
+    void DoBuiltinAction(std::string text, ActionBy by = ActionBy::Click);
+    void RunScriptAction(std::string text, ActionBy by = ActionBy::Click);
     std::string ActionHead(std::string text);
     std::string ActionTail(std::string text);
 

@@ -24,28 +24,31 @@ std::string ui::ActionTail(std::string text)
     return p == std::string::npos ? text : text.substr(p + 1);
 }
 
-void ui::DoAction(std::string action)
+void ui::DoAction(std::string action, ActionBy by)
 {
     if (action.empty())
         return;
     // The second character is a separator and is not looked at.
     const std::string rest = action.size() > 2 ? action.substr(2) : std::string();
     if (action[0] == 'd')
-        DoBuiltinAction(rest);
+        DoBuiltinAction(rest, by);
     else if (action[0] == 's')
-        RunScriptAction(rest);
+        RunScriptAction(rest, by);
 }
 
-void ui::RunScriptAction(std::string text)
+void ui::RunScriptAction(std::string text, ActionBy by)
 {
     const bool onTitle = g_GameState == 1;
     const std::string name = ActionTail(text);
-    if (g_Script.OpenScript(name) != 1)
+    // A click is the player's action, and the run it begins answers it.
+    if (g_Script.OpenScript(name, by == ActionBy::Click ? PlayerAction::NewAct() : 0) != 1)
         return;
-    plat::P().Trace("ui script " + name);
-    // A script run from the title, whatever script it replaced (a called
-    // one of the title's intro or clock script), lists for a game to come.
-    if (onTitle)
+    plat::P().Trace((by == ActionBy::Hover ? "ui hover script " : "ui script ") + name);
+    // A script a click runs from the title, whatever script it replaced (a
+    // called one of the title's intro or clock script), lists for a game to
+    // come. The pointer resting on a string runs its script on every pass:
+    // that is no choice of the player's, and what was listed stays.
+    if (onTitle && by == ActionBy::Click)
         MagicKindsEvent(KindsEvent::TitleScriptRuns);
 }
 
@@ -67,7 +70,7 @@ constexpr ToolMagic kToolMagics[] = {
 
 } // namespace
 
-void ui::DoBuiltinAction(std::string text)
+void ui::DoBuiltinAction(std::string text, ActionBy by)
 {
     const std::string head = ActionHead(text);
     const std::string tail = ActionTail(text);
@@ -75,6 +78,9 @@ void ui::DoBuiltinAction(std::string text)
         AlertStr(tail);
     } else if (head == "sys") {
         const std::string h = ActionHead(tail), t = ActionTail(tail);
+        // A slot clicked in the save or load box is the player's own save or
+        // load: a refusal shows each time.
+        const PlayerAction answering(by == ActionBy::Click ? PlayerAction::NewAct() : 0);
         if (tail == "exitgame")
             g_Quit = 1;
         if (h == "closesave") {

@@ -86,7 +86,7 @@ void ui::OnMouseMove()
             static_cast<UIBUTTONBOX*>(e)->state = 1;
     } else if (hit.kind == "string") {
         if (e->visible && e->clickable && e->hoverAction != "NULL")
-            DoAction(e->hoverAction);
+            DoAction(e->hoverAction, ActionBy::Hover);
     }
 }
 

@@ -116,7 +116,8 @@ extern std::vector<Magic> g_Magics;
 enum class KindsEvent {
     // Back to the title (LaunchTitle): the game on ends, its kinds go.
     TitleReturns,
-    // A click on the title ran a script: a boundary while no game is on.
+    // A click on the title ran a script: a boundary while no game is on
+    // (a script run by the pointer resting on a string is none).
     TitleScriptRuns,
     // Play begins (the state turns to in-game): a game begins unless one is
     // on, with what was listed since the last boundary.

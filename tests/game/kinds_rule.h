@@ -4,7 +4,7 @@
 //
 // - a boundary is the process's start, a return to the title
 //   ("LaunchTitle"), or a click on the title that runs a script while no
-//   game is on;
+//   game is on; a script the pointer resting on a string runs is no click;
 // - a game begins when play begins ("LaunchGame" turning the state to
 //   in-game, or the main loop starting in play) while no game is on, or at
 //   a load;
@@ -74,6 +74,9 @@ public:
             runListedFrom_ = listed_.size();
             if (state_ == 1 && !on_)
                 Boundary();
+        } else if (Starts(e, "ui hover script ")) {
+            // A run of its own, begun by no click: no boundary, no cause.
+            run_.reset();
         } else if (Starts(e, "save load ")) {
             loadByScript_ = Starts(prev, "stmt ") && Ends(prev, " LoadGame");
             loadOnTitle_ = state_ == 1;

@@ -1,8 +1,8 @@
 // The search of a game's magic kinds. Random game folders whose scripts are
 // written from a small grammar (kinds listed anywhere, chains of calls,
 // returns to the title and games begun anywhere, waits, loads and clock
-// scripts) are played by clicks and keys at random passes, also while a
-// script runs on the title. Each game met is judged twice: against a small
+// scripts) are played by clicks, keys and the pointer resting on a string of
+// the title at random passes, also while a script runs on the title. Each game met is judged twice: against a small
 // model of the rule fed the events the game's log records (its kinds at
 // every pass, what each cast casts, its sheets), and against a fresh process
 // that makes the same start, wherever one can.
@@ -39,12 +39,14 @@ namespace {
 // 0 and 1, "gameinit" at the start of a game in play (start state 3, or once
 // the title script has begun play in start state 1); the title's START,
 // EXTRA and RETRY buttons run "start", "extra" and "retry", the menu's and
-// the death notice's RETRY "retry" and the menu's own button "menu"; "talk"
-// is the script of the one NPC, "tile" a tile's event; "clock1" and
-// "clock2" run when a script opens them; "sub1" to "sub3" are there to be
-// called; "MagicKindList" is the list a load runs.
-const std::vector<std::string> kScripts = {"title", "gameinit", "start", "retry", "extra", "menu", "talk",
-                                           "tile", "clock1", "clock2", "sub1", "sub2", "sub3", "MagicKindList"};
+// the death notice's RETRY "retry" and the menu's own button "menu";
+// "hover" runs while the pointer rests on a string of the title (on every
+// pass when no script runs); "talk" is the script of the one NPC, "tile" a
+// tile's event; "clock1" and "clock2" run when a script opens them; "sub1"
+// to "sub3" are there to be called; "MagicKindList" is the list a load runs.
+const std::vector<std::string> kScripts = {"title",  "gameinit", "start", "retry", "extra",
+                                           "menu",   "hover",    "talk",  "tile",  "clock1",
+                                           "clock2", "sub1",     "sub2",  "sub3",  "MagicKindList"};
 
 // One statement: 'K' lists a kind of picture magic<value> (magic3 is a copy
 // of magic0's picture), 'T' LaunchTitle(), 'G' LaunchGame(), 'P' the game's
@@ -61,13 +63,18 @@ struct Statement {
 
 // The player's actions. The title's four buttons lie in four columns of the
 // screen: START, LOAD, EXTRA, RETRY; the menu has BACK, LOAD, its own button
-// and RETRY in the same columns, and the death notice LOAD and RETRY.
-enum class Act { Start, Load, Extra, Retry, RightClick, Esc, Up, Down, Left, Right };
-const char* const kActNames[] = {"START", "LOAD", "EXTRA", "RETRY", "RCLICK", "ESC", "W", "S", "A", "D"};
+// and RETRY in the same columns, and the death notice LOAD and RETRY. The
+// title's hover string lies over the top of the LOAD and EXTRA columns,
+// where no click lands.
+enum class Act { Start, Load, Extra, Retry, RightClick, Esc, Hover, Up, Down, Left, Right };
+const char* const kActNames[] = {"START", "LOAD", "EXTRA", "RETRY", "RCLICK", "ESC", "HOVER", "W", "S", "A", "D"};
+// The actions held for a number of passes: the pointer resting on the hover
+// string, a walking key.
+bool Held(Act a) { return a >= Act::Hover; }
 struct Action {
     int wait = 0; // passes after the one before
     Act act = Act::Start;
-    int hold = 0; // passes a walking key is held
+    int hold = 0; // passes it is held
     bool operator==(const Action&) const = default;
 };
 
@@ -98,7 +105,7 @@ std::string Format(const Case& c)
     for (size_t i = 0; i < c.actions.size(); ++i) {
         const Action& a = c.actions[i];
         s += (i ? "," : "") + std::to_string(a.wait) + ":" + kActNames[static_cast<int>(a.act)];
-        if (a.act >= Act::Up)
+        if (Held(a.act))
             s += std::to_string(a.hold);
     }
     return s;
@@ -144,17 +151,18 @@ std::string Parse(const std::string& line, Case* c)
                 bool known = false;
                 for (int i = 0; i <= static_cast<int>(Act::Right) && !known; ++i) {
                     const std::string name = kActNames[i];
-                    const bool walks = i >= static_cast<int>(Act::Up);
-                    if (walks ? what.rfind(name, 0) == 0 && IsNumber(what.substr(name.size()), 1, 100000)
-                              : what == name) {
+                    const bool held = Held(static_cast<Act>(i));
+                    if (held ? what.rfind(name, 0) == 0 && IsNumber(what.substr(name.size()), 1, 100000)
+                             : what == name) {
                         a.act = static_cast<Act>(i);
-                        a.hold = walks ? std::stoi(what.substr(name.size())) : 0;
+                        a.hold = held ? std::stoi(what.substr(name.size())) : 0;
                         known = true;
                     }
                 }
                 if (!known)
                     return "unknown action \"" + what +
-                           "\" (START, LOAD, EXTRA, RETRY, RCLICK, ESC, or W, S, A, D with the passes held)";
+                           "\" (START, LOAD, EXTRA, RETRY, RCLICK, ESC, or HOVER, W, S, A, D with the passes "
+                           "held)";
                 c->actions.push_back(a);
             }
         } else if (std::find(kScripts.begin(), kScripts.end(), key) != kScripts.end()) {
@@ -183,7 +191,7 @@ std::string Parse(const std::string& line, Case* c)
             }
         } else {
             return "unknown field \"" + key + "\" (state, input, or a script: title, gameinit, start, retry, extra, "
-                   "menu, talk, tile, clock1, clock2, sub1, sub2, sub3, MagicKindList)";
+                   "menu, hover, talk, tile, clock1, clock2, sub1, sub2, sub3, MagicKindList)";
         }
     }
     if (!anyState)
@@ -221,7 +229,7 @@ public:
         Body(c, "retry", {'K', 'D'}, 2, "", true);
         if (Pick(5) != 0)
             Add(c, "retry", {{'C', 0, "start"}});
-        for (const char* name : {"extra", "menu", "talk", "tile"})
+        for (const char* name : {"extra", "menu", "hover", "talk", "tile"})
             Body(c, name, {'K', 'K', 'C', 'D', 'T', 'G', 'P', 'L'}, 4);
         Body(c, "clock1", {'K', 'C', 'D'}, 3);
         Body(c, "clock2", {'K', 'D', 'C'}, 2);
@@ -230,13 +238,16 @@ public:
         Body(c, "sub3", {'K', 'D', 'T', 'G'}, 2);
         Body(c, "MagicKindList", {'K'}, 3);
         // The player, in one to three rounds: clicks on the title (often
-        // early, while the title's scripts still run), a few steps in the
-        // game the scripts made of it, and a way out of it (back to the
+        // early, while the title's scripts still run), now and then the
+        // pointer resting on the title's hover string first, a few steps in
+        // the game the scripts made of it, and a way out of it (back to the
         // title, a RETRY or a load from the menu or the death notice). Each
         // random number is drawn in its own statement, so a seed makes the
         // same case whatever order a compiler gives to arguments.
         for (int round = 1 + Pick(3); round > 0; --round) {
             for (int n = 1 + (Pick(4) == 0); n > 0; --n) {
+                if (Pick(3) == 0)
+                    Hover(c, TitleWait());
                 const int k = Pick(100);
                 Do(c, k < 60 ? Act::Start : k < 75 ? Act::Load : k < 87 ? Act::Retry : Act::Extra, TitleWait());
             }
@@ -252,8 +263,10 @@ public:
                     Do(c, button, Pick(40));
                 } else if (k < 90) {
                     Do(c, Act::RightClick, Pick(80));
-                } else {
+                } else if (k < 95) {
                     Walk(c, Act::Left, 5, 20);
+                } else {
+                    Hover(c, Pick(80));
                 }
             }
             const int k = Pick(100);
@@ -291,6 +304,13 @@ private:
     {
         const int wait = Pick(80);
         Do(c, act, wait, least + Pick(more));
+    }
+    // The pointer on the hover string after a wait, for a few passes (one
+    // run of a short script or two) or many.
+    void Hover(Case& c, int wait)
+    {
+        const int most = Pick(2) ? 6 : 60;
+        Do(c, Act::Hover, wait, 1 + Pick(most));
     }
 
     void Add(Case& c, const std::string& name, const std::vector<Statement>& add)
@@ -447,10 +467,14 @@ void WriteFolder(const fs::path& root, const Case& c, const std::string& save)
                std::to_string(column * 160) + ",0,160,480,0,0,160,480,\"True\",\"True\",\"" + action +
                "\",\"NULL\",\"NULL\"\r\n";
     };
+    // The hover string lies above the buttons, over (320, 100).
+    const std::string hover = "\"string\",5,\"hover\",7,280,80,80,40,0,0,80,40,\"True\",\"True\",\"NULL\",\"NULL\","
+                              "\"s_hover\",\"?\",\"" +
+                              G("宋体") + "\",16,65535,\"False\",\"False\"\r\n";
     WriteFile(root / "ui" / "title_frame.jui",
               "\"frame\",1,\"title_frame\"\r\n" + button(1, "start", 0, "s_start") +
                   button(2, "load", 1, "d_sys_loadgame_1") + button(3, "extra", 2, "s_extra") +
-                  button(4, "retry", 3, "s_retry") + "\"EOF\"\r\n");
+                  button(4, "retry", 3, "s_retry") + hover + "\"EOF\"\r\n");
     WriteFile(root / "ui" / "mainmenu_frame.jui",
               "\"frame\",1,\"mainmenu_frame\"\r\n" + button(1, "back", 0, "d_delui_mainmenu_frame") +
                   button(2, "load", 1, "d_sys_loadgame_1") + button(3, "menu", 2, "s_menu") +
@@ -528,6 +552,13 @@ Input Build(const std::vector<Action>& actions, bool casts)
         case Act::Retry: click(560, 240, 'l'); break;
         case Act::RightClick: click(320, 200, 'r'); break;
         case Act::Esc: hold("ESCAPE", 4); break;
+        case Act::Hover:
+            // Onto the string, and back where the pointer was.
+            line(pass, "mouse " + std::to_string(320 - x) + " " + std::to_string(100 - y));
+            line(pass + a.hold, "mouse " + std::to_string(x - 320) + " " + std::to_string(y - 100));
+            in.doneAt.push_back(pass);
+            pass += a.hold + 2;
+            break;
         case Act::Up: hold("W", a.hold); break;
         case Act::Down: hold("S", a.hold); break;
         case Act::Left: hold("A", a.hold); break;
@@ -790,7 +821,8 @@ std::string EventsUpTo(const Played& run, int pass)
 {
     std::vector<std::string> recent;
     for (const auto& [p, e] : run.log)
-        if (p <= pass && (e.rfind("stmt", 0) == 0 || e.rfind("ui script", 0) == 0 || e.rfind("save", 0) == 0 ||
+        if (p <= pass && (e.rfind("stmt", 0) == 0 || e.rfind("ui script", 0) == 0 ||
+                          e.rfind("ui hover script", 0) == 0 || e.rfind("save", 0) == 0 ||
                           e.rfind("magic", 0) == 0 || e.rfind("state", 0) == 0 || e == "loop start"))
             recent.push_back("P" + std::to_string(p) + " " + e);
     if (recent.size() > 14)
@@ -917,6 +949,11 @@ std::vector<Case> Smaller(const Case& c)
         if (c.actions[i].wait > 0) {
             Case t = c;
             t.actions[i].wait /= 2;
+            out.push_back(t);
+        }
+        if (c.actions[i].hold > 1) {
+            Case t = c;
+            t.actions[i].hold /= 2;
             out.push_back(t);
         }
     }

@@ -2,8 +2,9 @@
 // keys, clicks the elements of the frame on top where the frame puts them,
 // and leaves the window and comes back to it. Reports that answer the
 // player's own action (a save or a load refused) show their box each time
-// the action fails, from every screen that saves or loads and from a
-// script, while reports the game raises by itself show theirs once a run;
+// the action fails, from every screen that saves or loads and from a script
+// a click began, while reports the game raises by itself (a save or a load
+// of a script the game began among them) show theirs once a run;
 // and the game given back the focus plays at once, wherever the pointer is.
 #include <gtest/gtest.h>
 
@@ -24,9 +25,9 @@ namespace {
 // One thing the player does: a key held for `passes` passes; a click on the
 // middle of an element of the frame on top (waited for until that frame
 // shows it); the mouse moved by (x, y); the window's focus lost, or given
-// back with the system's pointer at (x, y).
+// back with the system's pointer at (x, y); nothing for `passes` passes.
 struct Act {
-    enum Kind { Key, Click, Move, FocusLost, FocusGiven } kind;
+    enum Kind { Key, Click, Move, FocusLost, FocusGiven, Pause } kind;
     const char* what = "";
     int passes = 2;
     int x = 0, y = 0;
@@ -37,6 +38,7 @@ Act Click(const char* element) { return Act{Act::Click, element}; }
 Act Move(int dx, int dy) { return Act{Act::Move, "", 0, dx, dy}; }
 Act FocusLost() { return Act{Act::FocusLost}; }
 Act FocusGiven(int x, int y) { return Act{Act::FocusGiven, "", 0, x, y}; }
+Act Pause(int passes) { return Act{Act::Pause, "", passes}; }
 const Act kEsc = Key("ESCAPE");
 
 // Plays the acts one after the other, a few passes apart, from the end of
@@ -71,6 +73,10 @@ public:
         case Act::Move:
             in.AddMotion(a.x, a.y);
             Done();
+            return;
+        case Act::Pause:
+            Done();
+            wait_ = a.passes;
             return;
         case Act::Click: break;
         }
@@ -131,9 +137,10 @@ void AddBeforeEof(const fs::path& root, const char* script, const std::string& l
 }
 
 // The demo played for at most `passes` passes; the texts of the boxes shown.
-// `watch` runs after each pass with the act under way.
+// `watch` runs after each pass with the act under way; `reports` takes every
+// report's text, with a box or without.
 std::vector<std::string> Play(const fs::path& root, std::vector<Act> acts, int passes,
-                              std::function<void(size_t)> watch = nullptr)
+                              std::function<void(size_t)> watch = nullptr, std::vector<std::string>* reports = nullptr)
 {
     plat::headless::Options o;
     o.root = root;
@@ -151,6 +158,8 @@ std::vector<std::string> Play(const fs::path& root, std::vector<Act> acts, int p
     std::vector<std::string> texts;
     for (const auto& b : p.recordingDialogs().boxes)
         texts.push_back(b.textUtf8);
+    if (reports)
+        *reports = p.recordingDialogs().debugLines;
     return texts;
 }
 
@@ -164,47 +173,138 @@ const char* const kDamagedSlot1 = "存档文件已损坏，未读取：Save\\tev
 
 enum class Slot1 { Folder, Damaged };
 
+// An element of the folder's own, "own", added to the frame `frame` (none
+// when null): a button whose click does `action`, or a string whose hover
+// action it is (done on every pass the pointer rests on it).
+struct OwnElement {
+    const char* frame = nullptr;
+    const char* action = "s_own";
+    bool hover = false;
+};
+
 struct AnswerCase {
     const char* what;
     int state;
     Slot1 slot1;
     const char* gameinit; // lines added to the start-up script (UTF-8)
+    // Scripts written whole: the name and the lines before "EOF" (UTF-8).
+    std::vector<std::pair<const char*, const char*>> scripts;
+    OwnElement element;
     std::vector<Act> acts;
     const char* report;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.what; }
 
-class RefusedTwice : public ::testing::TestWithParam<AnswerCase> {};
-
-// The same save or load refused twice in a run: its box shows both times.
-TEST_P(RefusedTwice, ShowsItsBoxEachTime)
+// The case's folder: the demo starting in its state, slot 1 a folder or a
+// damaged file, its start-up lines, scripts and element.
+fs::path Refusing(const AnswerCase& c)
 {
-    const AnswerCase& c = GetParam();
     const fs::path root = Demo(c.state);
     if (c.slot1 == Slot1::Folder)
         fs::create_directories(root / "Save" / "tev1.jsv");
     else
         WriteFile(root / "Save" / "tev1.jsv", "no save\n");
     AddBeforeEof(root, "gameinit", c.gameinit);
-    const std::vector<std::string> boxes = Play(root, c.acts, 400);
+    for (const auto& [name, lines] : c.scripts)
+        WriteFile(root / "Script" / (std::string(name) + ".jsr"), G(lines) + "EOF\r\n");
+    if (const OwnElement& e = c.element; e.frame) {
+        const std::string place = "9,500,420,120,36,0,0,120,36,\"True\",\"True\",";
+        const std::string action = "\"" + std::string(e.action) + "\"";
+        const std::string record =
+            e.hover ? "\"string\",90,\"own\"," + place + "\"NULL\",\"NULL\"," + action + ",\"?\",\"" + G("宋体") +
+                          "\",16,65535,\"False\",\"False\"\r\n"
+                    : "\"button\",90,\"own\",\"ui_btn_start\",0," + place + action + ",\"NULL\",\"NULL\"\r\n";
+        const fs::path frame = root / "ui" / (std::string(e.frame) + ".jui");
+        std::string text = ReadFile(frame);
+        text.insert(text.rfind("\"EOF\""), record);
+        WriteFile(frame, text);
+    }
+    return root;
+}
+
+class RefusedTwice : public ::testing::TestWithParam<AnswerCase> {};
+
+// The same save or load the player asks for refused twice in a run: its box
+// shows both times. A script a click began is the player's asking, all of
+// it (the scripts it calls, what it does after a load from the title), and
+// once: a script that saves twice shows one box a click.
+TEST_P(RefusedTwice, ShowsItsBoxEachTime)
+{
+    const AnswerCase& c = GetParam();
+    const std::vector<std::string> boxes = Play(Refusing(c), c.acts, 600);
     EXPECT_EQ(Count(boxes, c.report), 2) << ::testing::PrintToString(boxes);
     EXPECT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
 }
 
+const OwnElement kMenuButton{"mainmenu_frame"};
+const std::vector<Act> kOwnTwice = {kEsc, Click("own"), Click("own")};
+// Slot 2 saved at the start, with nothing left on the screen.
+const char* const kSlot2Saved = "SaveGame(2)\r\nUnloadUIFrame(\"saved_frame\")\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Reports, RefusedTwice,
     ::testing::Values(
-        AnswerCase{"menu_save", 3, Slot1::Folder, "",
+        AnswerCase{"menu_save", 3, Slot1::Folder, "", {}, {},
                    {kEsc, Click("menu_save"), Click("save_slot1"), Click("save_slot1")}, kFolderAtSlot1},
-        AnswerCase{"menu_load", 3, Slot1::Damaged, "",
+        AnswerCase{"menu_load", 3, Slot1::Damaged, "", {}, {},
                    {kEsc, Click("menu_load"), Click("load_slot1"), Click("load_slot1")}, kDamagedSlot1},
-        AnswerCase{"title_load", 1, Slot1::Damaged, "", {Click("title_load"), Click("load_slot1"), Click("load_slot1")},
-                   kDamagedSlot1},
-        AnswerCase{"death_notice_load", 3, Slot1::Damaged, "SetMeProp(addhp,-1000)\r\n",
+        AnswerCase{"title_load", 1, Slot1::Damaged, "", {}, {},
+                   {Click("title_load"), Click("load_slot1"), Click("load_slot1")}, kDamagedSlot1},
+        AnswerCase{"death_notice_load", 3, Slot1::Damaged, "SetMeProp(addhp,-1000)\r\n", {}, {},
                    {Click("dead_load"), Click("load_slot1"), Click("load_slot1")}, kDamagedSlot1},
-        AnswerCase{"script_save", 3, Slot1::Folder, "SaveGame(1)\r\nSaveGame(1)\r\n", {}, kFolderAtSlot1},
-        AnswerCase{"script_load", 3, Slot1::Damaged, "LoadGame(1)\r\nLoadGame(1)\r\n", {}, kDamagedSlot1}),
+        AnswerCase{"script_save", 3, Slot1::Folder, "", {{"own", "SaveGame(1)\r\n"}}, kMenuButton, kOwnTwice,
+                   kFolderAtSlot1},
+        AnswerCase{"script_load", 3, Slot1::Damaged, "", {{"own", "LoadGame(1)\r\n"}}, kMenuButton, kOwnTwice,
+                   kDamagedSlot1},
+        AnswerCase{"script_saving_twice", 3, Slot1::Folder, "",
+                   {{"own", "SaveGame(1)\r\nSaveGame(1)\r\n"}}, kMenuButton, kOwnTwice,
+                   kFolderAtSlot1},
+        AnswerCase{"called_script_save", 3, Slot1::Folder, "",
+                   {{"own", "ReadAScriptFile(\"own2\")\r\n"}, {"own2", "SaveGame(1)\r\n"}}, kMenuButton, kOwnTwice,
+                   kFolderAtSlot1},
+        // Back to the title, slot 2 loaded from there, then slot 1 saved;
+        // Esc again once the menu's last look at the keys is half a second
+        // old.
+        AnswerCase{"script_save_after_a_load_from_the_title", 3, Slot1::Folder, kSlot2Saved,
+                   {{"own", "UnloadUIFrame(\"mainmenu_frame\")\r\nLaunchTitle()\r\nLoadGame(2)\r\nSaveGame(1)\r\n"}},
+                   kMenuButton, {kEsc, Click("own"), Pause(60), kEsc, Click("own")}, kFolderAtSlot1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+class RefusedByTheGame : public ::testing::TestWithParam<AnswerCase> {};
+
+// A save or a load that a script the game began makes, refused again and
+// again: its box shows once a run. A clock script's turns, a start-up
+// script, a talk (begun again on every other frame the role presses
+// against the person), a tile's event on every step, the pointer resting
+// on a string that saves or runs a script that saves.
+TEST_P(RefusedByTheGame, ShowsItsBoxOnce)
+{
+    const AnswerCase& c = GetParam();
+    std::vector<std::string> reports;
+    const std::vector<std::string> boxes = Play(Refusing(c), c.acts, 600, nullptr, &reports);
+    EXPECT_GE(Count(reports, c.report), 2) << "refused again and again";
+    EXPECT_EQ(Count(boxes, c.report), 1) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+}
+
+const std::pair<const char*, const char*> kSaves{"own", "SaveGame(1)\r\n"};
+const std::pair<const char*, const char*> kNoMonster{"demo_monster", ""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, RefusedByTheGame,
+    ::testing::Values(
+        AnswerCase{"clock_save", 3, Slot1::Folder, "OpenClockScript(\"own\")\r\n", {kSaves}, {}, {}, kFolderAtSlot1},
+        AnswerCase{"startup_save", 3, Slot1::Folder, "SaveGame(1)\r\nSaveGame(1)\r\n", {}, {}, {}, kFolderAtSlot1},
+        AnswerCase{"startup_load", 3, Slot1::Damaged, "LoadGame(1)\r\nLoadGame(1)\r\n", {}, {}, {}, kDamagedSlot1},
+        AnswerCase{"talk_save", 3, Slot1::Folder, "", {{"afu", "SaveGame(1)\r\n"}, kNoMonster}, {}, {Key("A", 60)},
+                   kFolderAtSlot1},
+        AnswerCase{"tile_save", 3, Slot1::Folder, "", {{"door1", "SaveGame(1)\r\n"}, kNoMonster}, {},
+                   {Key("W", 150)}, kFolderAtSlot1},
+        AnswerCase{"hover_script_save", 3, Slot1::Folder, "", {kSaves}, {"mainmenu_frame", "s_own", true},
+                   {kEsc, Click("own")}, kFolderAtSlot1},
+        AnswerCase{"hover_slot_save", 3, Slot1::Folder, "", {}, {"mainmenu_frame", "d_sys_savegame_1", true},
+                   {kEsc, Click("own")}, kFolderAtSlot1}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // What the game raises by itself shows its box once a run, however often it

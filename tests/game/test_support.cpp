@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "app/globals.h"
 #include "platform/gbk.h"
@@ -24,6 +27,31 @@ plat::headless::HeadlessPlatform& Headless()
     return static_cast<plat::headless::HeadlessPlatform&>(plat::P());
 }
 
+namespace {
+
+// This process's own folder of test files, removed when the process ends,
+// so that runs of the tests do not fill the disk. A child forked by a test
+// leaves it to its parent.
+const std::filesystem::path& ProcessTempRoot()
+{
+    static const pid_t owner = ::getpid();
+    // Never destroyed, so it is still there when the exit handler runs.
+    static const auto* root = [] {
+        auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                               ("tevtest-" + std::to_string(owner)));
+        std::atexit([] {
+            if (::getpid() != owner)
+                return;
+            std::error_code ec;
+            std::filesystem::remove_all(ProcessTempRoot(), ec);
+        });
+        return path;
+    }();
+    return *root;
+}
+
+} // namespace
+
 std::filesystem::path TempDir(const std::string& name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -31,7 +59,7 @@ std::filesystem::path TempDir(const std::string& name)
     for (auto& c : test)
         if (c == '/')
             c = '_';
-    auto dir = std::filesystem::temp_directory_path() / ("tevtest-" + std::to_string(::getpid())) / test / name;
+    auto dir = ProcessTempRoot() / test / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
