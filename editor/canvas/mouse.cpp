@@ -15,6 +15,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <optional>
 
 namespace tilesmith {
 
@@ -142,18 +143,22 @@ void Canvas::placeSprite(AttribKind kind)
     }
     const int left = m.MainPic->x();
     const int top = m.MainPic->y();
+    std::optional<QPoint> before;
     if (kind != AttribKind::Role && t.instance >= 0) {
-        // A move not yet inserted; the sprite may still show where the
-        // instance stood.
+        // A move not yet inserted.
         Module1::PlacementEdits& e = kind == AttribKind::Npc ? M.NpcEdits : M.MonsterEdits;
         if (!e.at(t.instance).added)
             e.at(t.instance).moved = true;
-        if (const auto p = PlacementPlace(M, kind == AttribKind::Npc, t.instance))
-            e.vacated.push_back(*p);
+        before = PlacementPlace(M, kind == AttribKind::Npc, t.instance);
     }
-    PaintSprite(left, top, t.w, t.h);
     P.SetAttribValue(t.kind, t.instance, "lx", QByteArray::number(left));
     P.SetAttribValue(t.kind, t.instance, "ly", QByteArray::number(top));
+    // The map shows the instance where the table has it now: where it stood
+    // before, the sprite layer is drawn again from the tables (without it,
+    // with whoever else stands there).
+    if (before && *before != QPoint(left, top))
+        m.RedrawPlacements({QRect(*before, QSize(t.w, t.h))});
+    PaintSprite(left, top, t.w, t.h);
     QString text;
     if (kind == AttribKind::Role)
         text = QStringLiteral("画的是ROLE:") + fr::gbk::decode(P.GetAttribValue("role", 0, "name"));

@@ -240,7 +240,8 @@ public:
     // The sprite layer cleared in the rectangles `clear` (where placements
     // stood), the NPC and monster sprites that reach into them drawn there
     // again from the tables, and the map shown anew: after a placement list
-    // was read again, the map shows what the tables hold.
+    // was read again, an instance was moved on the map or deleted in its
+    // editor, the map shows what the tables hold.
     void RedrawPlacements(const std::vector<QRect>& clear);
     void CompositeWithoutEvents();
     void SoloComposite(int layer);

@@ -190,9 +190,7 @@ struct Module1 {
     // last read or inserted, so that a list read again never drops it
     // unasked: for each instance held (in the table's order), whether it was
     // added since, moved on the map, and which of its values were changed in
-    // the form; how many read instances were deleted in the form; and where
-    // the map drew sprites that may no longer stand there (before a move, of
-    // a deleted instance).
+    // the form; and how many read instances were deleted in the form.
     struct PlacementEdits {
         struct Instance {
             bool added = false;
@@ -201,13 +199,11 @@ struct Module1 {
         };
         std::vector<Instance> instances;
         int deleted = 0;
-        std::vector<QPoint> vacated;
 
         void reset(int count)
         {
             instances.assign(size_t(std::max(count, 0)), Instance{});
             deleted = 0;
-            vacated.clear();
         }
         Instance& at(int i)
         {

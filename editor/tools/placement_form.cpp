@@ -290,11 +290,9 @@ void PlacementForm::formActivate()
             read = answer != fr::vbYes;
         }
         // The sprites the map shows of this table (where they stand now and
-        // where they stood before a move or a deletion) are drawn again from
-        // what the table holds after the answer.
+        // where the file may put them) are drawn again from what the table
+        // holds after the answer.
         std::vector<QRect> places;
-        for (const QPoint& p : e.vacated)
-            places.emplace_back(p, QSize(k_.cellW, k_.cellH));
         addPlaces(places);
         if (read) {
             if (npc)
@@ -309,7 +307,6 @@ void PlacementForm::formActivate()
             (npc ? m_.NpcListStamp : m_.MonsterListStamp) = PlacementListStamp(m_.MapPath, npc ? "_npc" : "_monster");
             Label14->setText(QStringLiteral("列表文件已改变，没有读入：保留了") + what);
         }
-        e.vacated.clear();
         addPlaces(places);
         if (main_)
             main_().RedrawPlacements(places);
@@ -484,15 +481,13 @@ void PlacementForm::deleteInstance()
         return;
     delete List1->takeItem(cur());
     // A deleted instance the list holds is an edit not yet inserted; one
-    // added since goes with its addition. Its sprite may still stand on the
-    // map.
+    // added since goes with its addition.
     Module1::PlacementEdits& e = edits();
     if (cur() >= int(e.instances.size()) || !e.instances[size_t(cur())].added)
         e.deleted += 1;
     if (cur() < int(e.instances.size()))
         e.instances.erase(e.instances.begin() + cur());
-    if (const auto p = place(cur()))
-        e.vacated.push_back(*p);
+    const std::optional<QPoint> stood = place(cur());
     ValueTable& v = values();
     for (int i = cur(); i <= count() - 2; ++i)
         for (int a = 0; a < std::clamp<int>(attribCount(), 0, AttribSlots); ++a)
@@ -500,6 +495,9 @@ void PlacementForm::deleteInstance()
     count() -= 1;
     cur() -= 1;
     countLabel();
+    // Its sprite leaves the map with it.
+    if (stood && main_)
+        main_().RedrawPlacements({QRect(*stood, QSize(k_.cellW, k_.cellH))});
     // The value lists show the instance now current, so that a value typed
     // next lands where it is seen.
     if (cur() >= 0) {

@@ -60,8 +60,15 @@ void EndPlacement(int16_t& placing, const std::function<Main&()>& main)
 {
     const bool armed = placing == -1;
     placing = 0;
-    if (armed && main)
-        main().ShowBrushCursor();
+    if (!armed || !main)
+        return;
+    Main& m = main();
+    m.ShowBrushCursor();
+    // The box still stands where the last click placed the sprite, and the
+    // pointer is in another window: the brush tile it shows now would hide
+    // the sprite's upper cell (on grass, unseen as a cursor). It comes back
+    // when the pointer moves over the map.
+    m.MainPic->hide();
 }
 
 AttribForm::AttribForm(const QString& title, const AttribArray& attribs, const int16_t& count)

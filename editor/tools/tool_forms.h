@@ -109,7 +109,8 @@ class Module2;
 
 // Ends a placement: its flag goes back to 0 and, when it was armed, the
 // placement's sprite leaves the cursor box for the brush, so that the next
-// click on a layer paints what it records.
+// click on a layer paints what it records, and the box is hidden until the
+// pointer moves over the map again.
 void EndPlacement(int16_t& placing, const std::function<Main&()>& main);
 // The tool windows' exits end the whole program as Main's "退出" does: an
 // unsaved map is not lost unasked.

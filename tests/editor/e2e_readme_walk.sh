@@ -5,8 +5,9 @@
 # the fifth picture of the lower row; the talk script and "活动" typed in
 # the value list; 画到地图中, the pointer moved to 320 320 and a click, Enter
 # on the box; 插入, Ctrl+S in the script editor; Esc back to the map window,
-# Ctrl+S, the window closed. The saved list holds the new villager as the
-# steps made him, and in the game (headless, a new game with no monsters
+# Ctrl+S, the window closed. Back on the map, and with the map opened anew,
+# all of his picture shows where he was placed. The saved list holds the
+# new villager as the steps made him, and in the game (headless, a new game with no monsters
 # about) S held from the start walks into him and opens the elder's talk,
 # which without him it does not.
 set -u
@@ -54,25 +55,16 @@ type_value() {
 type_value 5 afu
 type_value 13 0
 # 5: 画到地图中; the pointer moved until the caption reads 坐标:320 320
-# (the box follows it a cell at a time), a click, Enter on the box.
+# (the box follows it a cell at a time), a click on the box, Enter on the
+# box that says he is placed.
 click_in "\$npc" 259 181
 main=\$(wait_for '☆tilesmith★') || { say "FAIL 画到地图中 showed no map window"; exit 1; }
-caption() { xdotool getwindowname "\$main" 2>/dev/null | sed -n 's/.*坐标:\([0-9]*\) \([0-9]*\).*/\1 \2/p'; }
-# Small moves back and forth, so the box catches up with the pointer.
-settle() { local i; for i in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove_relative -- 1 0; xdotool mousemove_relative -- -1 0; done; }
-eval \$(xdotool getwindowgeometry --shell "\$main")
-xdotool mousemove \$((X + 200)) \$((Y + 200))
-# The box caught up (its cell in the caption), and the pointer moved on by
-# what is left to 320 320 until the box stands there.
-box_there() {
-  settle
-  read -r cx cy <<< "\$(caption)"
-  [ "\$cx \$cy" = "320 320" ] && return 0
-  [ -n "\$cx" ] && xdotool mousemove_relative -- \$((320 - cx)) \$((320 - cy))
-  return 1
-}
-within 20 box_there || say "FAIL the caption reads \$(caption), not 320 320"
-xdotool click 1
+walk_box_to 320 320 || say "FAIL the caption reads \$(box_cell), not 320 320"
+# Where the box shows his picture (frame 12 of the first kind) in the
+# window: there the map must show all of him once he is placed.
+him="$work/game/Resource/bmp/npc.bmp 128 48 32 48"
+sprite_cell box \$him || say "FAIL the cursor box does not show his picture: \$sprite_said"
+click_box
 box=\$(wait_for '^tilesmith\$') || say "FAIL no box said the NPC was placed"
 xdotool windowactivate --sync "\$box" 2>/dev/null
 xdotool key Return
@@ -89,7 +81,14 @@ within 10 eval '! cmp -s "$work/list-before" "$list"' || say "FAIL Ctrl+S did no
 xdotool key Escape
 shows_again "\$main" || say "FAIL Esc did not bring back the map window"
 closes "\$se" || say "FAIL the script editor stayed after Esc"
+# All of him shows where he was placed, and again once the map is opened
+# anew (saved first, so Ctrl+D asks nothing; a map just opened counts as
+# unsaved, so it is saved again before the window is closed).
+within 10 sprite_cell shown \$him \$at || say "FAIL back on the map, \$sprite_said"
 xdotool windowactivate --sync "\$main" 2>/dev/null
+xdotool key ctrl+s
+xdotool key ctrl+d
+within 10 sprite_cell shown \$him \$at || say "FAIL the map opened anew, \$sprite_said"
 xdotool key ctrl+s
 xdotool key alt+F4
 within 10 eval '! runs \$pid' || say "FAIL the editor did not end when its window was closed"

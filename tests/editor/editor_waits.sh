@@ -91,3 +91,58 @@ open_magic_editor() {
   magic=$(key_opens "$se" F3 '^魔法编辑器$') || { echo "FAIL: no magic editor"; exit 1; }
   within 10 painted "$magic"
 }
+
+# ---- The cursor box on the map window $main ---------------------------------
+# The box's place on the map as the window's caption gives it ("x y").
+box_cell() { xdotool getwindowname "$main" 2>/dev/null | sed -n 's/.*坐标:\([0-9]*\) \([0-9]*\).*/\1 \2/p'; }
+# Small moves back and forth, so the box catches up with the pointer (it
+# steps a cell for each move).
+box_catches_up() { local i; for i in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove_relative -- 1 0; xdotool mousemove_relative -- -1 0; done; }
+# The box's place once it has stopped stepping (two readings a tenth of a
+# second apart agree), in $still.
+box_still() { local a; a=$(box_cell); sleep 0.1; still=$(box_cell); [ -n "$a" ] && [ "$a" = "$still" ]; }
+# Whether the box, caught up, stands at ($1, $2) of the map; when not, the
+# pointer moves on by what is left.
+box_stands_at() {
+  local cx cy still
+  box_catches_up
+  within 5 box_still || return 1
+  [ "$still" = "$1 $2" ] && return 0
+  read -r cx cy <<< "$still"
+  xdotool mousemove_relative -- $(($1 - cx)) $(($2 - cy))
+  return 1
+}
+# The pointer brought into the map window at ($3, $4) of it (200, 200) and
+# the box walked after it to ($1, $2) of the map, as a hand moves it.
+walk_box_to() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove $((X + ${3:-200})) $((Y + ${4:-200}))
+  within 20 box_stands_at "$1" "$2"
+}
+# A click on the box where it shows a sprite ($at, from sprite_cell box):
+# the pointer, which may trail beside the box, is brought onto it first
+# (moves over the box do not step it).
+click_box() {
+  local ax ay
+  read -r ax ay <<< "$at"
+  click_in "$main" $((ax + 8)) $((ay + 8))
+}
+
+# ---- Sprites on the map window $main (tests/editor/sprite_cell.py) ---------
+# The cell ($2 $3 $4 $5: x y w h) of the sheet picture $1 in a screenshot
+# of the map window: "box" where the cursor box shows it (sets $at to the
+# window position of its corner and fails when it is nowhere); "shown" and
+# "gone" whether it shows whole, or no longer, at the window position $6 $7.
+# What sprite_cell.py says is in $sprite_said.
+sprite_cell() {
+  local what=$1
+  shift
+  import -window "$main" "$waits_dir/map.png" 2>/dev/null || return 1
+  sprite_said=$(python3 "$E2E_DIR/../editor/sprite_cell.py" "$what" "$waits_dir/map.png" "$@" 2>&1) || return 1
+  [ "$what" = box ] && at=$sprite_said
+  return 0
+}
+# The window position of the map's point ($1, $2), from $at, the window
+# position of the map's point ($3, $4) (where the box stood).
+map_at() { local ax ay; read -r ax ay <<< "$at"; echo $((ax + $1 - $3)) $((ay + $2 - $4)); }
