@@ -110,10 +110,7 @@ xdotool windowactivate --sync "\$se" 2>/dev/null
 part_changes 10 "\$se" 800x60+0+20 20 click_in "\$se" 727 174 || say "FAIL a click on demo_monster.jsr loaded nothing"
 mon=\$(key_opens "\$se" F2 '添加活动Monster') || { say "FAIL F2 opened no monster editor"; exit 1; }
 within 10 painted "\$mon"
-opens_popup 10 click_in "\$mon" 340 85 || say "FAIL the kinds' box did not drop down"
-xdotool key Return
-closes "\$popup" || say "FAIL the kinds' box stayed after Enter"
-part_changes 10 "\$mon" 180x140+10+45 20 click_in "\$mon" 232 166 || say "FAIL 添加 added no monster"
+add_of_first_kind "\$mon" 340 85 180x140+10+45 232 166
 click_in "\$mon" 259 196
 shows_again "\$main" || say "FAIL 画到地图中 showed no map window"
 walk_box_to 416 352 || say "FAIL the box stands at \$(box_cell), not 416 352"

@@ -39,10 +39,7 @@ xdotool windowactivate --sync "\$npc" 2>/dev/null
 within 10 painted "\$npc"
 # 3: the kinds' box dropped down and its kind taken; 添加; the fifth
 # picture of the lower row.
-opens_popup 10 click_in "\$npc" 307 82 || say "FAIL the kinds' box did not drop down"
-xdotool key Return
-closes "\$popup" || say "FAIL the kinds' box stayed after Enter"
-part_changes 10 "\$npc" 180x140+10+40 20 click_in "\$npc" 233 151 || say "FAIL 添加 added no NPC to the list"
+add_of_first_kind "\$npc" 307 82 180x140+10+40 233 151
 click_in "\$npc" 583 122
 # 4: a value clicked opens its box with the value selected; typed, Enter.
 # Rows are 15 px apart from y 275: 对话脚本 is row 5, 活动 row 13.

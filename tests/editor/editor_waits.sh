@@ -146,3 +146,16 @@ sprite_cell() {
 # The window position of the map's point ($1, $2), from $at, the window
 # position of the map's point ($3, $4) (where the box stood).
 map_at() { local ax ay; read -r ax ay <<< "$at"; echo $((ax + $1 - $3)) $((ay + $2 - $4)); }
+
+# ---- Adding a placement in the NPC or monster editor $1 ----------------------
+# The kinds' box at ($2, $3) dropped down and its first kind taken with
+# Enter, then 添加 at ($5, $6): the list (the part $4 of the window, as
+# part_changes takes it) shows the new instance. Each failing step is said
+# through the caller's say.
+add_of_first_kind() {
+  local win=$1
+  opens_popup 10 click_in "$win" "$2" "$3" || say "FAIL the kinds' box did not drop down"
+  xdotool key Return
+  closes "$popup" || say "FAIL the kinds' box stayed after Enter"
+  part_changes 10 "$win" "$4" 20 click_in "$win" "$5" "$6" || say "FAIL 添加 added nothing to the list"
+}
