@@ -203,10 +203,9 @@ class Runner:
                    ["--script", "place", "--open", "opening", "--dump-vars", str(dumped)])
         return judge(log, dumped.read_text(encoding="utf-8", errors="replace").splitlines())
 
-    def shrink(self, events):
+    def shrink(self, events, verdict):
         """The fewest events (one left out at a time, while the case still
-        fails) and the verdict on them."""
-        verdict = self.play(events)
+        fails) and the verdict on them, from a failing case and its verdict."""
         removed = True
         while removed:
             removed = False
@@ -263,7 +262,7 @@ def main():
         if not verdict:
             return verdict
         if not kept:
-            events, verdict = runner.shrink(events)
+            events, verdict = runner.shrink(events, verdict)
         failures.append((events, verdict))
         print("FAIL: " + "; ".join(verdict))
         print("  " + case_line(events))
