@@ -44,7 +44,6 @@ work="$work" H="$H"
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
 $(declare -f placed)
-say() { echo "\$1" >> "$work/results"; }
 # The game's placements now against the first ones.
 same_places() {
   if placed > "$work/placed-now" && cmp -s "$work/placed-first" "$work/placed-now"; then say "ok \$1: the game places the NPCs as before"
@@ -62,9 +61,7 @@ start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 xdotool key --window "\$wid" ctrl+d
 box_comes "saying the list was read in part"
 se=\$(key_opens "\$wid" space '^脚本编辑器\$') || { say "FAIL no script editor"; exit 1; }
-title='添加活动NPC'
-npc=\$(key_opens "\$se" F1 "\$title") || { say "FAIL F1 opened no NPC editor"; exit 1; }
-within 10 painted "\$npc"
+npc_editor_by_f1 || exit 1
 # 插入 (below the form's menu bar at (333, 151)): refused with a box, the
 # form gone and the script editor with the list's text back.
 xdotool windowactivate --sync "\$npc" 2>/dev/null
@@ -84,8 +81,7 @@ cp "$list" "$work/before-mend"
 xdotool key ctrl+Home Down Down shift+End Delete ctrl+s
 within 10 saved_since "$work/before-mend" || say "FAIL Ctrl+S did not save the mended list"
 grep -q 'AddNpc(,2,x,);' "$list" && say "FAIL the record cut short is still there"
-npc=\$(key_opens "\$se" F1 "\$title") || { say "FAIL F1 did not show the NPC editor again"; exit 1; }
-within 10 painted "\$npc"
+npc_editor_by_f1 || exit 1
 [ -z "\$(visible "\$box")" ] && say "ok a comment line and a blank line are no damage" ||
   { say "FAIL a box on the mended list"; xdotool key Return; }
 # 插入 and Ctrl+S: the list written from the editor's table.
