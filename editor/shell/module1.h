@@ -235,7 +235,6 @@ struct Module1 {
             if (i >= 0 && !at(i).added)
                 at(i).values.insert(slot);
         }
-        bool any() const { return additions() + moves() + changedValues() + deleted > 0; }
     };
     PlacementEdits NpcEdits;
     PlacementEdits MonsterEdits;

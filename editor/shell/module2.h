@@ -126,8 +126,8 @@ public:
     // not throw away what was changed in memory.
     bool MapNpcListChanged() const;
     bool MapMonsterListChanged() const;
-    // Removes the statement whose first value is `id` from
-    // <game>/script/<listName>.jsr.
+    // Removes the first statement the game runs whose first value is `id`
+    // from <game>/script/<listName>.jsr.
     void RemoveScriptEntry(const QString& listName, int16_t id);
 
 private:

@@ -12,8 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace tilesmith {
 
@@ -195,6 +198,22 @@ bool Module2::MapMonsterListChanged() const
 
 namespace {
 
+// Where line `line` (1-based) of a script begins, its lines ended as the
+// game's reader ends them: at a CR and the byte after it, or at each LF in
+// a text without any CR.
+qsizetype lineStart(const QByteArray& text, int line)
+{
+    const bool crs = text.contains('\r');
+    qsizetype at = 0;
+    for (int n = 1; n < line && at < text.size(); ++n) {
+        const qsizetype end = text.indexOf(crs ? '\r' : '\n', at);
+        if (end < 0)
+            return text.size();
+        at = std::min(text.size(), end + (crs ? 2 : 1));
+    }
+    return at;
+}
+
 // The first value of the statement whose '(' lies just before position p
 // (1-based): the text between "(," and the next ',' as a whole number.
 bool firstValueIs(const QByteArray& text, int p, int id)
@@ -235,17 +254,25 @@ void Module2::RemoveScriptEntry(const QString& listName, int16_t id)
         fr::msgBox(QStringLiteral("无法读取放置列表：%1").arg(error));
         return;
     }
-    // One pass over the statements, from the start of the file.
-    int p = 1;
-    for (;;) {
-        const int next = FindNthString(text, "(", 1, p);
-        if (next == 1) {
-            fr::msgBox(QStringLiteral("放置列表 %1 中没有编号为 %2 的语句，文件没有改动。").arg(path).arg(id));
-            return;
-        }
-        p = next;
-        if (firstValueIs(text, p, id))
+    // The statements as the game runs them, in order: a statement commented
+    // out, one after "EOF" or a '(' within a comment is none, and cutting
+    // it would leave the one the game runs in place.
+    int p = 0;
+    for (const scriptlines::Statement& s :
+         scriptlines::Statements(std::string_view(text.constData(), size_t(text.size())))) {
+        if (s.keyword == "EOF")
             break;
+        if (s.argsAt == std::string::npos)
+            continue;
+        const int after = int(lineStart(text, s.line) + qsizetype(s.argsAt)) + 1; // 1-based, after the '('
+        if (firstValueIs(text, after, id)) {
+            p = after;
+            break;
+        }
+    }
+    if (p == 0) {
+        fr::msgBox(QStringLiteral("放置列表 %1 中没有编号为 %2 的语句，文件没有改动。").arg(path).arg(id));
+        return;
     }
     const QByteArray result = CutStatement(text, p) + "\r\n";
     if (!fr::writeFileAtomic(path, result, error))

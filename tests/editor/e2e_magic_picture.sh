@@ -42,7 +42,6 @@ cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
-say() { echo "\$1" >> "$work/results"; }
 start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 open_magic_editor
 # A button under the panel (below the menu bar): 打开图片 at (242, 535),

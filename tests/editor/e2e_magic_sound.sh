@@ -22,7 +22,6 @@ cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
-say() { echo "\$1" >> "$work/results"; }
 start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 open_magic_editor
 # 选择 stands under the panel's second column: (474, 535) below the menu

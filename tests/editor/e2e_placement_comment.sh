@@ -6,6 +6,9 @@
 # record mended away in the script editor (its line left blank) and saved,
 # F1 reads the list whole, 插入 and Ctrl+S write it anew. After each save
 # the headless game places 阿福 and 小翠 where the list first put them.
+# With a commented-out copy of 小翠's statement above the list, deleting her
+# on the map cuts her statement, not the comment, and the game no longer
+# places her.
 set -u
 T=${TILESMITH:?}
 H=${TEVLEGEND_HEADLESS:?}
@@ -41,7 +44,6 @@ work="$work" H="$H"
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
 $(declare -f placed)
-say() { echo "\$1" >> "$work/results"; }
 # The game's placements now against the first ones.
 same_places() {
   if placed > "$work/placed-now" && cmp -s "$work/placed-first" "$work/placed-now"; then say "ok \$1: the game places the NPCs as before"
@@ -59,9 +61,7 @@ start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 xdotool key --window "\$wid" ctrl+d
 box_comes "saying the list was read in part"
 se=\$(key_opens "\$wid" space '^脚本编辑器\$') || { say "FAIL no script editor"; exit 1; }
-title='添加活动NPC'
-npc=\$(key_opens "\$se" F1 "\$title") || { say "FAIL F1 opened no NPC editor"; exit 1; }
-within 10 painted "\$npc"
+npc_editor_by_f1 || exit 1
 # 插入 (below the form's menu bar at (333, 151)): refused with a box, the
 # form gone and the script editor with the list's text back.
 xdotool windowactivate --sync "\$npc" 2>/dev/null
@@ -81,8 +81,7 @@ cp "$list" "$work/before-mend"
 xdotool key ctrl+Home Down Down shift+End Delete ctrl+s
 within 10 saved_since "$work/before-mend" || say "FAIL Ctrl+S did not save the mended list"
 grep -q 'AddNpc(,2,x,);' "$list" && say "FAIL the record cut short is still there"
-npc=\$(key_opens "\$se" F1 "\$title") || { say "FAIL F1 did not show the NPC editor again"; exit 1; }
-within 10 painted "\$npc"
+npc_editor_by_f1 || exit 1
 [ -z "\$(visible "\$box")" ] && say "ok a comment line and a blank line are no damage" ||
   { say "FAIL a box on the mended list"; xdotool key Return; }
 # 插入 and Ctrl+S: the list written from the editor's table.
@@ -97,8 +96,30 @@ xdotool key ctrl+s
 within 10 saved_since "$work/before-insert" && say "ok 插入 and Ctrl+S wrote the list" || say "FAIL the list was not written"
 grep -q '^//' "$list" && say "FAIL the inserted list still holds the comment"
 same_places "插入 and Ctrl+S on the list with a comment"
+# 小翠's statement copied above the list as a comment, then she is deleted on
+# the map (Esc to the map window, F9, Q, the box walked to her, a click and
+# Enter on the question): her statement goes, the comment stays, and the
+# game no longer places her.
+{ iconv -f GBK -t UTF-8 "$list" | grep '小翠' | sed 's|^|//|' | iconv -f UTF-8 -t GBK; cat "$list"; } > "$work/list-commented"
+cp "$work/list-commented" "$list"
+xdotool windowactivate --sync "\$se" 2>/dev/null
+xdotool key Escape
+main=\$wid
+shows_again "\$main" || say "FAIL Esc did not bring back the map window"
+xdotool windowactivate --sync "\$main" 2>/dev/null
+xdotool key F9 q
+walk_box_to 416 224 || say "FAIL the eraser stands at \$(box_cell), not 416 224"
+xdotool click 1
+box_comes "asking to delete 小翠"
+within 10 saved_since "$work/list-commented" || say "FAIL deleting 小翠 on the map left the list as it was"
+holds_her() { iconv -f GBK -t UTF-8 "$list" | grep -c "^\$1(,1,小翠,"; }
+[ "\$(holds_her //AddNpc)" = 1 ] && say "ok the commented-out statement stays" || say "FAIL the commented-out statement was cut"
+[ "\$(holds_her AddNpc)" = 0 ] && say "ok her statement is cut from the list" || say "FAIL her statement is still in the list"
+placed > "$work/placed-now"
+grep -q '小翠' "$work/placed-now" && say "FAIL the game still places 小翠" || say "ok the game no longer places 小翠"
+grep -q 'npc add 0 阿福 256 224' "$work/placed-now" || say "FAIL the game lost 阿福"
 exit 0
 INNER
-run_in_x 150
+run_in_x 200
 [ $fails -eq 0 ] || { echo "--- editor output"; cat "$work/editor.out"; echo "--- the list"; iconv -f GBK -t UTF-8 "$list"; exit 1; }
 echo "ok: a list with a comment is read whole, one read in part is never written back"

@@ -23,13 +23,11 @@ cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
-say() { echo "\$1" >> "$work/results"; }
 box='^tilesmith\$'
 title='添加活动NPC'
 start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 open_script_editor
-npc=\$(key_opens "\$se" F1 "\$title") || { say "FAIL F1 opened no NPC editor"; exit 1; }
-within 10 painted "\$npc"
+npc_editor_by_f1 || exit 1
 # Below the form's menu bar: List1's second row at (60, 78), 插入 at
 # (333, 151), 画到地图中 at (260, 181), the status line at (210, 220),
 # 205×30.
@@ -85,7 +83,7 @@ holds '小翠,8,416,224,' && say "ok dropped: 插入 wrote 小翠 where the file
 
 # 插入 hid the NPC editor: F1 shows it again, reading the saved list
 # without a question (nothing is left to drop).
-npc=\$(key_opens "\$se" F1 "\$title") || { say "FAIL F1 did not show the NPC editor again"; exit 1; }
+npc_editor_by_f1 || exit 1
 [ -z "\$(visible "\$box")" ] || { say "FAIL a question with nothing to drop"; xdotool key Escape; }
 move_her && save_list_anew && asked Return
 insert_and_save

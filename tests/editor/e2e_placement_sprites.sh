@@ -26,7 +26,6 @@ cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
-say() { echo "\$1" >> "$work/results"; }
 # Sheet cells: 小翠 (kind 1, frame 8), 阿福 (kind 0, frame 12), the first
 # monster kind's first frame.
 her="$bmp/npc.bmp 0 144 32 48"
@@ -36,8 +35,7 @@ start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 main=\$wid
 at="0 0"
 open_script_editor
-npc=\$(key_opens "\$se" F1 '添加活动NPC') || { say "FAIL F1 opened no NPC editor"; exit 1; }
-within 10 painted "\$npc"
+npc_editor_by_f1 || exit 1
 # Buttons of the NPC editor below its menu bar: 删除 (283, 151), 插入
 # (333, 151), 返回 (383, 151), 画到地图中 (259, 181); its list's rows
 # 15 px apart from (60, 63). The monster editor's are 15 px lower.

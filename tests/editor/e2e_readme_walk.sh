@@ -25,7 +25,6 @@ cat > "$work/run.sh" <<INNER
 set -u
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
-say() { echo "\$1" >> "$work/results"; }
 start_editor_under_wm "$T" "$work/game" "$work/editor.out"
 # 1-2: Ctrl+D, Space; demo_npc.jsr clicked in the list of scripts (its rows
 # 14 px apart from y 118: the demo's scripts in name order put it sixth),
@@ -34,9 +33,8 @@ open_script_editor
 xdotool windowactivate --sync "\$se" 2>/dev/null
 within 10 painted "\$se"
 part_changes 10 "\$se" 800x60+0+20 20 click_in "\$se" 727 188 || say "FAIL a click on demo_npc.jsr loaded nothing"
-npc=\$(key_opens "\$se" F1 '添加活动NPC') || { say "FAIL F1 opened no NPC editor"; exit 1; }
+npc_editor_by_f1 || exit 1
 xdotool windowactivate --sync "\$npc" 2>/dev/null
-within 10 painted "\$npc"
 # 3: the kinds' box dropped down and its kind taken; 添加; the fifth
 # picture of the lower row.
 add_of_first_kind "\$npc" 307 82 180x140+10+40 233 151

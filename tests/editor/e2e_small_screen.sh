@@ -22,7 +22,6 @@ set -u
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
 sw=\$1 sh=\$2
-say() { echo "\$1" >> "$work/results"; }
 # Window \$1's client area on the screen (\$x \$y \$w \$h) and its frame's
 # extents (\$l \$r \$t \$b); false until the window manager has framed it.
 measure() {

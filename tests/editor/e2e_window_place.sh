@@ -26,7 +26,6 @@ work_folder
 cat > "$work/lib.sh" <<'LIB'
 . "$HERE/../e2e/common.sh"
 . "$HERE/editor_waits.sh"
-say() { echo "$1" >> "$work/results"; }
 # Window $1's client area on the screen as "x y width height", or nothing
 # while it is not shown.
 rect() {

@@ -2,6 +2,10 @@
 # after tests/e2e/common.sh: each runs an action and waits, with a deadline,
 # for the editor to show that it took it.
 
+# What the session says, a line each, into the results beside its script
+# ($work/results, which run_in_x shows and counts).
+say() { echo "$1" >> "$(dirname "$0")/results"; }
+
 # A folder for the pictures these waits compare, removed at exit.
 waits_dir=$(mktemp -d)
 at_exit 'rm -rf "$waits_dir"'
@@ -90,6 +94,14 @@ open_magic_editor() {
   open_script_editor
   magic=$(key_opens "$se" F3 '^魔法编辑器$') || { echo "FAIL: no magic editor"; exit 1; }
   within 10 painted "$magic"
+}
+
+# F1 in the script editor $se: the NPC editor shown and painted; sets $npc.
+# Fails, said through say, when it does not come.
+npc_editor_by_f1() {
+  npc=$(key_opens "$se" F1 '添加活动NPC') || { say "FAIL F1 did not show the NPC editor"; return 1; }
+  within 10 painted "$npc"
+  return 0
 }
 
 # ---- The cursor box on the map window $main ---------------------------------

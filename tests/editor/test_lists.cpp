@@ -370,6 +370,39 @@ TEST_F(Placement, RemoveScriptEntryCutsExactlyTheStatement)
     EXPECT_EQ(ReadBytes(list("tricky_npc.jsr")), "AddNpc(,3,4a(,);\r\nEOF\r\n");
 }
 
+// What the game does not run holds no statement to cut: a statement
+// commented out, a '(' in a comment, one after "EOF". The statement the game
+// runs with the id is cut, in lists with CR LF and with LF line ends.
+TEST_F(Placement, RemoveScriptEntryCutsTheStatementTheGameRuns)
+{
+    m->AppDir = game.editorDir();
+    const struct {
+        const char* what;
+        QByteArray text;
+        QByteArray left;
+    } cases[] = {
+        {"commented out before it", "//AddNpc(,2,old,);\r\nAddNpc(,1,a,);\r\nAddNpc(,2,b,);\r\nEOF",
+         "//AddNpc(,2,old,);\r\nAddNpc(,1,a,);\r\nEOF\r\n"},
+        {"a comment with a '(' before it", "// (,2, was here\r\nAddNpc(,1,a,);\r\nAddNpc(,2,b,);\r\nEOF",
+         "// (,2, was here\r\nAddNpc(,1,a,);\r\nEOF\r\n"},
+        {"blanks before, LF line ends", "AddNpc(,1,a,);\n//AddNpc(,2,x,);\n  AddNpc(,2,b,);\nEOF",
+         "AddNpc(,1,a,);\n//AddNpc(,2,x,);\nEOF\r\n"},
+        {"after EOF only", "AddNpc(,1,a,);\r\nEOF\r\nAddNpc(,2,b,);\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        game.write("Script/c_npc.jsr", c.text);
+        procs->RemoveScriptEntry("c_npc", 2);
+        if (c.left.isEmpty()) {
+            EXPECT_EQ(ReadBytes(list("c_npc.jsr")), c.text);
+            EXPECT_TRUE(dialogs.saw(QStringLiteral("没有编号为 2 的语句")));
+        } else {
+            EXPECT_EQ(ReadBytes(list("c_npc.jsr")), c.left);
+        }
+    }
+}
+
 TEST_F(Placement, RemoveScriptEntryLeavesTheFileAloneWhenItCannot)
 {
     const QByteArray bytes = "AddNpc(,1,a,);\r\nAddNpc(,2,b,);\r\nEOF";
