@@ -68,6 +68,13 @@ demo_in_play() {
   mkdir -p "$shots"
 }
 
+# The demo's game folder $1 with nobody about: its monster's and its
+# person's scripts empty, so that in play only the role moves.
+nobody_about() {
+  printf 'EOF' > "$1/Script/demo_monster.jsr"
+  printf 'EOF' > "$1/Script/demo_npc.jsr"
+}
+
 # The report boxes that the headless harness ($H) draws with the game's
 # font for the game folder $1 in $3 passes (its further options $4...), into
 # the folder $2: box-N.ppm, and box-N.txt saying where the box lies.

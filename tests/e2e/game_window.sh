@@ -49,9 +49,11 @@ key_held_until() {
 
 # Waits for the game's window ($1: the game's pid, $2: its output file) and
 # for the first frame the game presents in it (when it counts them), and
-# sets wid; without a window it shows what the game said and fails.
+# sets wid; without a window it shows what the game said and fails. The
+# window is the one shown: SDL may make the game's window again when it
+# sets up drawing, and the first one, named the same, is gone by then.
 game_window_up() {
-  wid=$(xdotool search --name 'Tev Legend by Jex' 2>/dev/null | head -1)
+  wid=$(xdotool search --onlyvisible --name 'Tev Legend by Jex' 2>/dev/null | head -1)
   [ -n "$wid" ] || ! kill -0 "$1" 2>/dev/null
 }
 wait_game_window() {

@@ -15,8 +15,7 @@ game_inputs
 need_tools xvfb-run xdotool xlsfonts openbox wmctrl import convert python3 setsid cc
 demo_in_play "$DEMO"
 frame_counter
-printf 'EOF' > "$work/game/Script/demo_monster.jsr"
-printf 'EOF' > "$work/game/Script/demo_npc.jsr"
+nobody_about "$work/game"
 # Two seconds into play, while nothing else moves.
 printf 'DelayTime(2000)\r\nReadAScriptFile("nosuch")\r\nEOF\r\n' > "$work/game/Script/clock.jsr"
 

@@ -19,8 +19,7 @@ frame_counter
 variant() {
   cp -r "$DEMO" "$work/$1"
   sed -i "2s/^0!/$2!/" "$work/$1/config.jcf"
-  printf 'EOF' > "$work/$1/Script/demo_monster.jsr"
-  printf 'EOF' > "$work/$1/Script/demo_npc.jsr"
+  nobody_about "$work/$1"
   case $3 in
   folder) mkdir -p "$work/$1/Save/tev1.jsv" ;;
   damaged) printf 'no save\n' > "$work/$1/Save/tev1.jsv" ;;

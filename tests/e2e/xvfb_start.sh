@@ -28,8 +28,7 @@ rm "$work/fifo/config.jcf"
 mkfifo "$work/fifo/config.jcf"
 cp -r "$DEMO" "$work/play"
 sed -i '2s/^0!/3!/' "$work/play/config.jcf"
-printf 'EOF' > "$work/play/Script/demo_monster.jsr"
-printf 'EOF' > "$work/play/Script/demo_npc.jsr"
+nobody_about "$work/play"
 
 # The report boxes as the headless harness draws them with the real font.
 for v in slip fifo; do

@@ -17,8 +17,7 @@ game_inputs
 need_tools xvfb-run xdotool xlsfonts openbox wmctrl import convert python3 setsid cc
 demo_in_play "$DEMO"
 frame_counter
-printf 'EOF' > "$work/game/Script/demo_npc.jsr"
-printf 'EOF' > "$work/game/Script/demo_monster.jsr"
+nobody_about "$work/game"
 rm -f "$work/game/Save/"*.jsv
 
 # The old save: the new game saved by the headless harness.
@@ -56,7 +55,7 @@ check "headless: the missing music is reported in two boxes" "[ -s '$work/quiet.
 cat > "$work/run.sh" <<INNER
 . "$HERE/game_window.sh"
 R="$work/results"
-start_wm > /dev/null || { say "FAIL: the window manager did not start"; exit 1; }
+wm_or_end
 click_on() { click_at \$(python3 "$HERE/frame_area.py" "$work/game/ui/\$1.jui" "\$2" middle); }
 
 # The save under the limit: the limit is the game's own, set where it starts.
