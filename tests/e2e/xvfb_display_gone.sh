@@ -18,8 +18,7 @@ work_folder
 variant() { cp -r "$DEMO" "$work/$1"; sed -i "2s/^0!/$2!/" "$work/$1/config.jcf"; }
 variant title 1
 variant play 3
-printf 'EOF' > "$work/play/Script/demo_monster.jsr"
-printf 'EOF' > "$work/play/Script/demo_npc.jsr"
+nobody_about "$work/play"
 variant talk 3
 printf 'EOF' > "$work/talk/Script/demo_monster.jsr"
 variant box 1

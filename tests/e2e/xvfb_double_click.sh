@@ -21,8 +21,7 @@ rm -f "$shots"/double-click-*.png
 # and its role starts with one hit point.
 cp -r "$work/game" "$work/dying"
 rm -f "$work/game/Save/"*.jsv "$work/dying/Save/"*.jsv
-printf 'EOF' > "$work/game/Script/demo_npc.jsr"
-printf 'EOF' > "$work/game/Script/demo_monster.jsr"
+nobody_about "$work/game"
 printf 'EOF' > "$work/dying/Script/demo_npc.jsr"
 sed -i 's/^ReadAScriptFile("demo_npc")/SetMeProp(addhp,-99)\r\nReadAScriptFile("demo_npc")/' \
   "$work/dying/Script/gameinit.jsr"

@@ -27,8 +27,7 @@ base=$work/game
 cd "$base" || exit 1
 sed -i '2s/^0!/1!/' config.jcf # the title at once, no logo
 # Nobody in the way: the path north from the start leads to the door.
-printf 'EOF' > Script/demo_monster.jsr
-printf 'EOF' > Script/demo_npc.jsr
+nobody_about .
 sox -n -b 24 -r 22050 -c 1 Resource/wav/fire.wav synth 0.2 sine 440 || { echo "FAIL: sox"; exit 1; }
 # The door fells the role.
 printf 'SetMeProp(addhp,-100000)\r\nEOF\r\n' > Script/door1.jsr
