@@ -444,17 +444,10 @@ bool FileHelper::RefuseOutsideName(const std::string& gbkName)
 // before each LF; true when it was.
 bool FileHelper::ConvertLfOnly(const std::string& gbkName, std::string& bytes)
 {
-    if (bytes.find('\r') != std::string::npos || bytes.find('\n') == std::string::npos)
+    if (!scriptlines::LfOnly(bytes))
         return false;
     Alert((std::string(GBK("文件的行尾没有CR，按LF行尾读取：")) + ShownPath(gbkName)).c_str());
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) {
-        if (c == '\n')
-            text.push_back('\r');
-        text.push_back(c);
-    }
-    bytes = std::move(text);
+    bytes = scriptlines::CrBeforeEachLf(bytes);
     return true;
 }
 

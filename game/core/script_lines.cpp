@@ -18,6 +18,23 @@ void Trim(std::string& text)
     text = text.substr(first, last - first + 1);
 }
 
+bool LfOnly(std::string_view text)
+{
+    return text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos;
+}
+
+std::string CrBeforeEachLf(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 bool SplitRecordValues(std::string_view rest, size_t count, std::vector<std::string>* values, size_t* used)
 {
     values->clear();
@@ -45,15 +62,10 @@ bool SplitRecordValues(std::string_view rest, size_t count, std::vector<std::str
 
 std::vector<Statement> Statements(std::string_view script)
 {
-    std::string lfOnly;
-    if (script.find('\r') == std::string_view::npos && script.find('\n') != std::string_view::npos) {
-        lfOnly.reserve(script.size() + script.size() / 16);
-        for (char c : script) {
-            if (c == '\n')
-                lfOnly += '\r';
-            lfOnly += c;
-        }
-        script = lfOnly;
+    std::string withCr;
+    if (LfOnly(script)) {
+        withCr = CrBeforeEachLf(script);
+        script = withCr;
     }
     std::vector<Statement> out;
     int number = 0;

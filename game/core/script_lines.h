@@ -18,6 +18,12 @@ void StripComment(std::string& text);
 // left as it is.
 void Trim(std::string& text);
 
+// Whether a text's lines end in LF alone: it holds an LF and no CR at all.
+// The game reads such a file as if each LF were CR LF (CrBeforeEachLf).
+bool LfOnly(std::string_view text);
+// The text with a CR put before each of its LFs.
+std::string CrBeforeEachLf(std::string_view text);
+
 // The values of a record statement as the game takes them from the text of
 // its line after the '(' (up to the line's end): everything up to the first
 // ',' is passed over, then each value is the text up to the next ',', cut at

@@ -213,24 +213,13 @@ protected:
     }
 };
 
-int EnvInt(const char* name, int otherwise)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : otherwise;
-}
-
 // The kept cases, then random ones for a bounded time
 // (TEV_LIST_GEN_SECONDS, from TEV_LIST_GEN_SEED).
 TEST_F(ListReading, TheListReaderReadsWhatTheGamePlaces)
 {
     std::vector<ListCase> cases;
-    const char* one = std::getenv("TEV_LIST_GEN_CASE");
-    const std::vector<std::string> kept = one && *one ? std::vector<std::string>{one}
-                                                      : ReadLines(std::filesystem::path(TEV_TEST_DATA) /
-                                                                  "list_reading_seeds.txt");
-    for (const std::string& line : kept) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string& line :
+         KeptCases("TEV_LIST_GEN_CASE", std::filesystem::path(TEV_TEST_DATA) / "list_reading_seeds.txt")) {
         ListCase c;
         ASSERT_TRUE(Parse(line, &c)) << line;
         cases.push_back(c);

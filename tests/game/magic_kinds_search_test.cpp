@@ -987,12 +987,6 @@ std::pair<Case, std::string> Shrink(Case c, std::string found)
     return {c, found};
 }
 
-int EnvInt(const char* name, int otherwise)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : otherwise;
-}
-
 // The kept cases, then random ones for a bounded time (TEV_MAGIC_GEN_SECONDS
 // from TEV_MAGIC_GEN_SEED): every game agrees with the rule and with a fresh
 // process's same start. A failing case is shrunk and printed in the seed
@@ -1001,12 +995,7 @@ TEST(MagicKindsSearch, EveryGameAgreesWithTheRuleAndAFreshProcess)
 {
     std::vector<Case> cases;
     // TEV_MAGIC_GEN_CASE plays one case, in the seed file's form, alone.
-    const char* one = std::getenv("TEV_MAGIC_GEN_CASE");
-    const std::vector<std::string> lines =
-        one && *one ? std::vector<std::string>{one} : ReadLines(fs::path(TEV_TEST_DATA) / "magic_kinds_seeds.txt");
-    for (const std::string& line : lines) {
-        if (line.empty() || line[0] == '#')
-            continue;
+    for (const std::string& line : KeptCases("TEV_MAGIC_GEN_CASE", fs::path(TEV_TEST_DATA) / "magic_kinds_seeds.txt")) {
         Case c;
         if (const std::string wrong = Parse(line, &c); !wrong.empty())
             FAIL() << "the case can't be read: " << wrong << "\n  in: " << line;

@@ -158,8 +158,9 @@ TEST_P(EarlyBoxes, AreFramedByTheFocusTraces)
             std::filesystem::remove_all(root / "Resource");
             std::filesystem::remove_all(root / "Script");
         }
-        if (c.fifo)
+        if (c.fifo) {
             ASSERT_EQ(::mkfifo((root / "config.jcf").c_str(), 0644), 0);
+        }
     });
     const auto& boxes = r.p->recordingDialogs().boxes;
     ASSERT_FALSE(boxes.empty());

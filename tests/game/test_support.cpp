@@ -89,6 +89,24 @@ std::vector<std::string> ReadLines(const std::filesystem::path& p)
     return lines;
 }
 
+int EnvInt(const char* name, int otherwise)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : otherwise;
+}
+
+std::vector<std::string> KeptCases(const char* oneCase, const std::filesystem::path& seedFile)
+{
+    const char* one = std::getenv(oneCase);
+    if (one && *one)
+        return {one};
+    std::vector<std::string> cases;
+    for (std::string& line : ReadLines(seedFile))
+        if (!line.empty() && line[0] != '#')
+            cases.push_back(std::move(line));
+    return cases;
+}
+
 FILE* MemFile(const std::string& bytes)
 {
     FILE* f = std::tmpfile();
