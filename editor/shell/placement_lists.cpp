@@ -106,7 +106,11 @@ ListRead ReadPlacementList(const QString& path, int attribCount, const char* kin
             const auto& u = read.unread[next];
             const QString text = fr::gbk::decode(QByteArray::fromStdString(u.text));
             partial = true;
-            if (u.shortRecord)
+            if (u.oddLineEnd)
+                unread << QStringLiteral("第 %1 行的行尾不是 CR LF（有单独的 CR 或 LF），游戏读它时可能与编辑器不同：%2")
+                              .arg(u.line)
+                              .arg(text);
+            else if (u.shortRecord)
                 unread << QStringLiteral("第 %1 条记录（第 %2 行）不完整，少于 %3 个值：%4")
                               .arg(list.count + 1)
                               .arg(u.line)

@@ -1,5 +1,7 @@
 #include "script_lines.h"
 
+#include <algorithm>
+
 namespace scriptlines {
 
 void StripComment(std::string& text)
@@ -60,7 +62,7 @@ bool SplitRecordValues(std::string_view rest, size_t count, std::vector<std::str
     return values->size() >= count;
 }
 
-std::vector<Statement> Statements(std::string_view script)
+std::vector<Statement> Statements(std::string_view script, std::vector<Statement>* oddEnds)
 {
     std::string withCr;
     if (LfOnly(script)) {
@@ -85,6 +87,8 @@ std::vector<Statement> Statements(std::string_view script)
             s.argsAt = paren + 1;
         StripComment(s.keyword);
         Trim(s.keyword);
+        if (oddEnds && (s.text.find('\n') != std::string::npos || (cr + 1 < script.size() && script[cr + 1] != '\n')))
+            oddEnds->push_back(s);
         // A line of blanks stays blanks after Trim: it is no statement.
         if (s.keyword.find_first_not_of(' ') == std::string::npos)
             continue;
@@ -99,9 +103,12 @@ std::vector<Statement> Statements(std::string_view script)
 RecordList ReadRecordList(std::string_view script, std::string_view keyword, size_t count)
 {
     RecordList out;
-    for (Statement& s : Statements(script)) {
+    std::vector<Statement> odd;
+    for (Statement& s : Statements(script, &odd)) {
         if (s.keyword == "EOF")
             break;
+        if (std::any_of(odd.begin(), odd.end(), [&](const Statement& o) { return o.line == s.line; }))
+            continue; // listed below with the other odd line ends
         if (s.keyword != keyword) {
             out.unread.push_back({s.line, std::move(s.text), false});
             continue;
@@ -118,6 +125,13 @@ RecordList ReadRecordList(std::string_view script, std::string_view keyword, siz
         StripComment(r.closing);
         Trim(r.closing);
         out.records.push_back(std::move(r));
+    }
+    if (!odd.empty()) {
+        for (Statement& s : odd)
+            if (s.keyword != "EOF")
+                out.unread.push_back({s.line, std::move(s.text), false, true});
+        std::stable_sort(out.unread.begin(), out.unread.end(),
+                         [](const RecordList::Unread& a, const RecordList::Unread& b) { return a.line < b.line; });
     }
     return out;
 }

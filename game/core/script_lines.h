@@ -45,14 +45,21 @@ struct Statement {
 // empty (blank lines, lines of blanks, comment lines) are passed over as the
 // game passes them. Lines end at CR, the byte after the CR (its LF) being
 // part of the line end; a text without any CR is taken as if each LF were
-// CR LF, as the game opens such a file.
-std::vector<Statement> Statements(std::string_view script);
+// CR LF, as the game opens such a file. `oddEnds`, when given, gets the
+// lines read (up to "EOF", blank and comment lines too) that end in
+// neither CR LF nor the text's end: a lone LF inside the line, or a
+// CR followed by another byte. Around such a line end the game's reader may
+// take the text otherwise than these rules do.
+std::vector<Statement> Statements(std::string_view script, std::vector<Statement>* oddEnds = nullptr);
 
 // A list of record statements of one kind ("AddNpc", "AddMonster") read as
 // the game runs it: its statements up to "EOF" (Statements), each of the
 // kind taken with `count` values (SplitRecordValues). A statement of another
 // kind, and one of this kind with fewer values, holds nothing a table of
-// this kind could keep: it is listed as unread.
+// this kind could keep: it is listed as unread. So is every line up to "EOF"
+// whose end is not CR LF (a record there is not taken): what the game
+// places from such a list may differ from what these rules read. Unread
+// entries come in line order.
 struct RecordList {
     struct Record {
         int line = 0;
@@ -65,6 +72,7 @@ struct RecordList {
         int line = 0;
         std::string text;
         bool shortRecord = false; // of the kind, with too few values
+        bool oddLineEnd = false;  // a line whose end is not CR LF (its text may be empty)
     };
     std::vector<Record> records;
     std::vector<Unread> unread;

@@ -8,14 +8,15 @@
 # the headless game places 阿福 and 小翠 where the list first put them.
 # With a commented-out copy of 小翠's statement above the list, deleting her
 # on the map cuts her statement, not the comment, and the game no longer
-# places her.
+# places her. A lone LF ending the comment line is named when F1 reads the
+# list again, and the list is never written back.
 set -u
 T=${TILESMITH:?}
 H=${TEVLEGEND_HEADLESS:?}
 DEMO=${TEV_DEMO_DIR:?}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../e2e/common.sh"
-need_tools xvfb-run xdotool openbox wmctrl import compare iconv
+need_tools xvfb-run xdotool openbox wmctrl import compare iconv python3
 work_on_copy "$DEMO"
 list="$work/game/Script/demo_npc.jsr"
 # The game starts in play: its start-up script reads the NPC list.
@@ -118,6 +119,25 @@ holds_her() { iconv -f GBK -t UTF-8 "$list" | grep -c "^\$1(,1,小翠,"; }
 placed > "$work/placed-now"
 grep -q '小翠' "$work/placed-now" && say "FAIL the game still places 小翠" || say "ok the game no longer places 小翠"
 grep -q 'npc add 0 阿福 256 224' "$work/placed-now" || say "FAIL the game lost 阿福"
+# A lone LF at the end of the comment line on top (around such a line end
+# the game may run the list otherwise than the editor reads it): F1 from
+# the script editor reads the changed list and names the line, 插入 is
+# refused, and Ctrl+S leaves the list as it was.
+python3 -c 'import sys; t = open(sys.argv[1], "rb").read(); i = t.index(b"\r\n"); open(sys.argv[2], "wb").write(t[:i] + b"\n" + t[i:])' "$list" "$work/list-mixed"
+cp "$work/list-mixed" "$list"
+xdotool windowactivate --sync "\$main" 2>/dev/null
+se=\$(key_opens "\$main" space '^脚本编辑器\$') || { say "FAIL Space showed no script editor"; exit 1; }
+npc_editor_by_f1 || exit 1
+box_comes "naming the line with a lone LF"
+xdotool windowactivate --sync "\$npc" 2>/dev/null
+click_in "\$npc" 333 151
+box_comes "refusing 插入 on the list with a lone LF"
+se=\$(wait_for '^脚本编辑器\$') || { say "FAIL no script editor after 插入"; exit 1; }
+xdotool windowactivate --sync "\$se" 2>/dev/null
+click_in "\$se" 300 300
+xdotool key ctrl+s
+cmp -s "$work/list-mixed" "$list" && say "ok the list with a lone LF is never written back" ||
+  say "FAIL the list with a lone LF was rewritten"
 exit 0
 INNER
 run_in_x 200

@@ -86,6 +86,37 @@ TEST_F(Lists, ListsWithLfLineEndsReadTheSameWithOneReport)
     EXPECT_EQ(dialogs.count(QStringLiteral("行尾只有 LF")), 2);
 }
 
+// A list whose line ends are mixed may be run by the game otherwise than
+// the editor reads it: each such line is named, and the list counts as read
+// in part, so that nothing writes it back from what the editor read.
+TEST_F(Lists, MixedLineEndsAreNamedAndTheListIsNeverWrittenBack)
+{
+    loadAll();
+    const QByteArray a = PlacementBytes("AddNpc(", {NpcEntry(0, 1, 2, 3)}).replace("\r\nEOF", "");
+    const QByteArray b = PlacementBytes("AddNpc(", {NpcEntry(1, 4, 5, 6)}).replace("\r\nEOF", "");
+    const struct {
+        const char* what;
+        QByteArray text;
+        int line; // the line named
+    } cases[] = {
+        {"a blank line ended by a lone LF", "  \n" + a + "\r\nEOF", 1},
+        {"a lone CR before a record", a + "\r" + b + "\r\nEOF", 1},
+        {"LF CR between two records", a + "\n\r" + b + "\r\nEOF", 1},
+        {"a lone LF inside a record's line", a + "\r\n//x\n" + b + "\r\nEOF", 2},
+    };
+    const QString path = game.path("Script/demo_npc.jsr");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.write("Script/demo_npc.jsr", c.text);
+        m->PartlyReadFiles.clear();
+        dialogs.messages.clear();
+        procs->LoadMapNpcList(game.path("Map/demo.jmap"));
+        EXPECT_TRUE(m->PartlyReadFiles.contains(path));
+        EXPECT_TRUE(dialogs.saw(QStringLiteral("第 %1 行的行尾不是 CR LF").arg(c.line)))
+            << dialogs.messages.join("|").toStdString();
+    }
+}
+
 TEST_F(Lists, DeletedRecordsLeaveGapsUntilTheNextRead)
 {
     loadAll();

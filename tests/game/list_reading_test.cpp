@@ -7,6 +7,7 @@
 // the form of tests/data/list_reading_seeds.txt, to be kept there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -124,7 +125,30 @@ std::string Record(Rng& rng, const std::string& head, size_t count)
     return line + kClosings[Pick(rng, int(std::size(kClosings)))];
 }
 
-std::string LineEnd(Rng& rng, bool lfOnly) { return lfOnly ? "\n" : "\r\n"; }
+// A line end of the file's kind; now and then, in a CR LF file, one that a
+// hand or another tool may leave: a lone LF, a lone CR, LF CR.
+std::string LineEnd(Rng& rng, bool lfOnly)
+{
+    if (lfOnly)
+        return "\n";
+    static const char* const kOdd[] = {"\n", "\r", "\n\r"};
+    return Pick(rng, 12) == 0 ? kOdd[Pick(rng, 3)] : "\r\n";
+}
+
+// Whether a text mixes its line ends: it holds a CR, and a CR that is not
+// followed by an LF (but for a last byte) or an LF without a CR before it.
+bool MixedLineEnds(const std::string& t)
+{
+    if (t.find('\r') == std::string::npos)
+        return false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] != '\n')
+            return true;
+        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r'))
+            return true;
+    }
+    return false;
+}
 
 ListCase RandomCase(Rng& rng)
 {
@@ -163,7 +187,9 @@ ListCase RandomCase(Rng& rng)
 class ListReading : public ScriptFixture {
 protected:
     // "" when the list reader reads the actors the game places from the
-    // case's list; otherwise what differs.
+    // case's list, or, where the list mixes its line ends (around which the
+    // game may read otherwise), when the reader names such a line, so that
+    // the editor never writes the list back; otherwise what differs.
     std::string Compare(const ListCase& c)
     {
         RawScript("l", c.Text());
@@ -190,6 +216,10 @@ protected:
             line(wanted, h.StrToInt(r.values[0]), r.values[1], h.StrToInt(r.values[2]), h.StrToFloat(r.values[3]),
                  h.StrToFloat(r.values[4]));
         if (seen == wanted)
+            return "";
+        const bool named = std::any_of(read.unread.begin(), read.unread.end(),
+                                       [](const scriptlines::RecordList::Unread& u) { return u.oddLineEnd; });
+        if (named && MixedLineEnds(c.Text()))
             return "";
         return "the game placed:\n" + seen + "the list reader read:\n" + wanted;
     }
